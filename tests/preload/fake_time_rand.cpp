@@ -1,0 +1,94 @@
+// Preloaded into the programs under test (LD_PRELOAD) to pin the clock and to
+// count or script the draws of the C runtime's generator. It only calls C
+// functions, so it drags no C++ runtime into the programs it is loaded into.
+
+#include "fake_time_rand.hpp"
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+namespace {
+
+constexpr int max_script = 256;
+
+// Plain statics, set on first use: a guarded local static would need the
+// C++ runtime.
+int draws_made = 0;
+bool parsed = false;
+bool scripted = false;
+int script[max_script];
+int script_length = 0;
+int (*real_rand)() = nullptr;
+
+// Opened only at exit: a file opened before main, while the test has closed
+// descriptor 1, would become the program's standard output.
+void write_count()
+{
+	char const* const path = std::getenv(fake::count_env);
+	if (path == nullptr)
+		return;
+	int const fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+	if (fd < 0)
+		return;
+	char text[16];
+	int const length = std::snprintf(text, sizeof text, "%d\n", draws_made);
+	if (length > 0)
+		(void)!write(fd, text, static_cast<size_t>(length));
+	close(fd);
+}
+
+__attribute__((destructor)) void at_exit()
+{
+	write_count();
+}
+
+} // namespace
+
+extern "C" time_t time(time_t* result) noexcept
+{
+	time_t now;
+	if (char const* const pinned = std::getenv(fake::clock_env)) {
+		now = static_cast<time_t>(std::strtoll(pinned, nullptr, 10));
+	} else {
+		auto const real = reinterpret_cast<time_t (*)(time_t*)>(dlsym(RTLD_NEXT, "time"));
+		now = real(nullptr);
+	}
+	if (result != nullptr)
+		*result = now;
+	return now;
+}
+
+extern "C" int rand() noexcept
+{
+	if (!parsed) {
+		parsed = true;
+		if (char const* text = std::getenv(fake::draws_env)) {
+			scripted = true;
+			while (*text != '\0' && script_length < max_script) {
+				char* end;
+				long const value = std::strtol(text, &end, 10);
+				if (end == text)
+					break;
+				script[script_length++] = static_cast<int>(value);
+				text = *end == ',' ? end + 1 : end;
+			}
+		}
+	}
+
+	if (!scripted) {
+		if (real_rand == nullptr)
+			real_rand = reinterpret_cast<int (*)()>(dlsym(RTLD_NEXT, "rand"));
+		draws_made++;
+		return real_rand();
+	}
+	if (draws_made == script_length) {
+		write_count();
+		_exit(fake::script_exhausted);
+	}
+	return script[draws_made++];
+}

@@ -1,0 +1,16 @@
+// What the tests and the preload library agree on.
+#pragma once
+
+namespace fake {
+
+// time() returns this many seconds (decimal, may be negative) when it is set.
+inline constexpr char clock_env[] = "FAKE_TIME";
+// rand() returns these comma-separated values in order when it is set;
+// otherwise it is the C runtime's own generator.
+inline constexpr char draws_env[] = "FAKE_RAND";
+// At exit, the number of rand() calls is written to this file.
+inline constexpr char count_env[] = "FAKE_RAND_COUNT";
+// A draw past the end of the script ends the process with this status.
+inline constexpr int script_exhausted = 86;
+
+} // namespace fake
