@@ -78,12 +78,12 @@ TEST(Board, PrintsTheWorkedExampleByteForByte)
 	EXPECT_EQ(got.draws, balls * draws_per_ball);
 }
 
-class PinnedClock : public testing::TestWithParam<child::ClockCase> {};
+class BoardClock : public testing::TestWithParam<child::ClockCase> {};
 
-INSTANTIATE_TEST_SUITE_P(, PinnedClock, testing::ValuesIn(child::clock_cases()),
+INSTANTIATE_TEST_SUITE_P(, BoardClock, testing::ValuesIn(child::clock_cases()),
     [](auto const& test) { return std::string(test.param.name); });
 
-TEST_P(PinnedClock, GivesThePlatformGeneratorsReport)
+TEST_P(BoardClock, GivesThePlatformGeneratorsReport)
 {
 	child::ClockCase const& clock = GetParam();
 	Counts const counts = counts_for_seed(clock.seed);
@@ -102,9 +102,9 @@ TEST_P(PinnedClock, GivesThePlatformGeneratorsReport)
 // Every ball draws the same four values: a pattern of which rows are odd.
 // Odd draws are small and even ones large, so a coin read from the size of
 // the draw rather than its parity lands elsewhere.
-class ParityPattern : public testing::TestWithParam<int> {};
+class BoardParity : public testing::TestWithParam<int> {};
 
-INSTANTIATE_TEST_SUITE_P(, ParityPattern, testing::Range(0, 16),
+INSTANTIATE_TEST_SUITE_P(, BoardParity, testing::Range(0, 16),
     [](auto const& test) {
 	    std::string name;
 	    for (int row = 0; row < draws_per_ball; row++)
@@ -112,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(, ParityPattern, testing::Range(0, 16),
 	    return name;
     });
 
-TEST_P(ParityPattern, LandsEveryBallInOnePlusItsOddDraws)
+TEST_P(BoardParity, LandsEveryBallInOnePlusItsOddDraws)
 {
 	int const pattern = GetParam();
 	int constexpr small_odd[draws_per_ball] = {1, 3, 5, 7};

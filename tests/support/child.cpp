@@ -223,7 +223,7 @@ std::span<ClockCase const> clock_cases()
 	    {"Epoch", 0, 0u, 2u},
 	    {"PastInt32", 2147483648LL, 2147483648u, 2147483647u},
 	    {"PastUint32", 4294967296LL + 7, 7u, 4294967295u},
-	    {"TimeFailed", -1, 4294967295u, 0u},
+	    {"MinusOne", -1, 4294967295u, 0u},
 	};
 	return cases;
 }
