@@ -1,0 +1,30 @@
+// The owl: always the same 24 bytes.
+
+#include "child.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+TEST(Owl, IsTheSame24BytesAndDrawsNothing)
+{
+	unsigned char const owl[] = {
+	    0x20, 0x20, 0x28, 0x6F, 0x2C, 0x6F, 0x29, 0x0A, // "  (o,o)"
+	    0x20, 0x20, 0x28, 0x5F, 0x5F, 0x28, 0x5C, 0x0A, // "  (__(" and a backslash
+	    0x20, 0x20, 0x2D, 0x22, 0x2D, 0x22, 0x2D, 0x0A, // "  -", quote, "-", quote, "-"
+	};
+	std::string const expected(reinterpret_cast<char const*>(owl), sizeof owl);
+
+	child::Options options;
+	options.draws = std::vector<int>{}; // any draw would end the run
+	child::Result const got = child::run("rivoda", options);
+	EXPECT_EQ(got.out, expected);
+	EXPECT_EQ(got.err, "");
+	EXPECT_EQ(got.status, "exit 0");
+	EXPECT_EQ(got.draws, 0);
+}
+
+} // namespace
