@@ -26,6 +26,13 @@ std::string program_name(testing::TestParamInfo<Program> const& test)
 	return test.param.name;
 }
 
+// Names a test of one program and one case "<program>_<case>".
+template <typename Case>
+std::string program_and_case(testing::TestParamInfo<std::tuple<Program, Case>> const& test)
+{
+	return std::string(std::get<0>(test.param).name) + "_" + std::get<1>(test.param).name;
+}
+
 class EveryProgram : public testing::TestWithParam<Program> {};
 
 INSTANTIATE_TEST_SUITE_P(, EveryProgram, testing::ValuesIn(child::programs()), program_name);
@@ -73,9 +80,7 @@ class WriteFailure : public testing::TestWithParam<std::tuple<Program, SinkCase>
 
 INSTANTIATE_TEST_SUITE_P(, WriteFailure,
     testing::Combine(testing::ValuesIn(child::programs()), testing::ValuesIn(sink_cases)),
-    [](auto const& test) {
-	    return std::string(std::get<0>(test.param).name) + "_" + std::get<1>(test.param).name;
-    });
+    program_and_case<SinkCase>);
 
 TEST_P(WriteFailure, IsReportedOnceWithTheReasonAndStatus)
 {
@@ -187,9 +192,7 @@ class BuildProperty : public testing::TestWithParam<std::tuple<Program, Property
 
 INSTANTIATE_TEST_SUITE_P(, BuildProperty,
     testing::Combine(testing::ValuesIn(child::programs()), testing::ValuesIn(properties)),
-    [](auto const& test) {
-	    return std::string(std::get<0>(test.param).name) + "_" + std::get<1>(test.param).name;
-    });
+    program_and_case<Property>);
 
 TEST_P(BuildProperty, Holds)
 {
