@@ -117,16 +117,16 @@ TEST_P(BoardParity, LandsEveryBallInOnePlusItsOddDraws)
 	int const pattern = GetParam();
 	int constexpr small_odd[draws_per_ball] = {1, 3, 5, 7};
 	int constexpr large_even[draws_per_ball] = {2147483646, 2147483644, 2147483600, 1000000000};
-	std::vector<int> draws;
+	std::vector<int> one_ball;
 	int odd = 0;
-	for (int ball = 0; ball < balls; ball++) {
-		odd = 0;
-		for (int row = 0; row < draws_per_ball; row++) {
-			bool const is_odd = (pattern >> row & 1) != 0;
-			draws.push_back(is_odd ? small_odd[row] : large_even[row]);
-			odd += is_odd ? 1 : 0;
-		}
+	for (int row = 0; row < draws_per_ball; row++) {
+		bool const is_odd = (pattern >> row & 1) != 0;
+		one_ball.push_back(is_odd ? small_odd[row] : large_even[row]);
+		odd += is_odd ? 1 : 0;
 	}
+	std::vector<int> draws;
+	for (int ball = 0; ball < balls; ball++)
+		draws.insert(draws.end(), one_ball.begin(), one_ball.end());
 	Counts counts{};
 	counts[static_cast<size_t>(odd)] = balls;
 
