@@ -6,11 +6,13 @@
 
 #include <gtest/gtest.h>
 
-#include <elf.h>
+#include <fcntl.h>
+#include <gelf.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <tuple>
@@ -67,6 +69,11 @@ SinkCase const sink_cases[] = {
     {"FullDevice", Sink::full_device, false, " : No space left on device\n", "exit 1"},
     {"ClosedOutput", Sink::closed, false, " : Bad file descriptor\n", "exit 1"},
     {"WidowedPipeSigpipeIgnored", Sink::widowed_pipe, true, " : Broken pipe\n", "exit 1"},
+    {"FullNonBlockingPipe", Sink::full_pipe, false, " : Resource temporarily unavailable\n", "exit 1"},
+    {"ReadOnlyOutput", Sink::read_only, false, " : Bad file descriptor\n", "exit 1"},
+    // Line by line, each write fails as it is made; the final close then
+    // succeeds and has no reason of its own to give.
+    {"HungUpTerminal", Sink::hung_up_tty, false, "\n", "exit 1"},
     // A filter whose reader has gone ends by the signal, saying nothing.
     {"WidowedPipe", Sink::widowed_pipe, false, nullptr, "signal SIGPIPE"},
 };
@@ -102,37 +109,45 @@ TEST_P(WriteFailure, IsReportedOnceWithTheReasonAndStatus)
 
 // The few facts of an ELF executable that its hardening and its run-time
 // needs show in.
-struct Elf {
-	uint16_t type = 0;
+struct ElfFacts {
+	GElf_Half type = 0;
 	bool interpreter = false;
 	bool relro = false;
 	bool stack_seen = false;
 	bool stack_executable = false;
-	uint64_t flags = 0;
-	uint64_t flags_1 = 0;
+	GElf_Xword flags = 0;
+	GElf_Xword flags_1 = 0;
 	std::vector<std::string> needed;
 
-	explicit Elf(std::string const& path)
+	explicit ElfFacts(std::string const& path)
 	{
-		std::ifstream in(path, std::ios::binary);
-		std::string const image{std::istreambuf_iterator<char>(in), {}};
-		auto const at = [&](uint64_t offset, uint64_t size) {
-			if (offset > image.size() || size > image.size() - offset)
-				throw std::runtime_error(path + ": truncated ELF file");
-			return image.data() + offset;
+		auto const fail = [&](char const* what) {
+			throw std::runtime_error(path + ": " + what + ": " + elf_errmsg(-1));
 		};
-		Elf64_Ehdr header;
-		std::memcpy(&header, at(0, sizeof header), sizeof header);
-		if (std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 || header.e_ident[EI_CLASS] != ELFCLASS64)
-			throw std::runtime_error(path + ": not a 64-bit ELF file");
+		if (elf_version(EV_CURRENT) == EV_NONE)
+			fail("libelf");
+		struct Descriptor {
+			int fd;
+			~Descriptor() { if (fd >= 0) close(fd); }
+		} const file{open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+		if (file.fd < 0)
+			throw std::runtime_error(path + ": " + std::strerror(errno));
+		std::unique_ptr<Elf, int (*)(Elf*)> const elf(elf_begin(file.fd, ELF_C_READ, nullptr), elf_end);
+		if (!elf || elf_kind(elf.get()) != ELF_K_ELF)
+			fail("not an ELF file");
+
+		GElf_Ehdr header;
+		if (gelf_getehdr(elf.get(), &header) == nullptr)
+			fail("ELF header");
 		type = header.e_type;
 
-		std::vector<Elf64_Phdr> segments(header.e_phnum);
-		for (size_t i = 0; i < segments.size(); i++)
-			std::memcpy(&segments[i], at(header.e_phoff + i * header.e_phentsize, sizeof(Elf64_Phdr)), sizeof(Elf64_Phdr));
-
-		std::vector<Elf64_Dyn> dynamic;
-		for (Elf64_Phdr const& segment : segments) {
+		size_t segments = 0;
+		if (elf_getphdrnum(elf.get(), &segments) != 0)
+			fail("program headers");
+		for (size_t i = 0; i < segments; i++) {
+			GElf_Phdr segment;
+			if (gelf_getphdr(elf.get(), static_cast<int>(i), &segment) == nullptr)
+				fail("program header");
 			switch (segment.p_type) {
 			case PT_INTERP: interpreter = true; break;
 			case PT_GNU_RELRO: relro = true; break;
@@ -140,47 +155,60 @@ struct Elf {
 				stack_seen = true;
 				stack_executable = (segment.p_flags & PF_X) != 0;
 				break;
-			case PT_DYNAMIC:
-				dynamic.resize(segment.p_filesz / sizeof(Elf64_Dyn));
-				std::memcpy(dynamic.data(), at(segment.p_offset, dynamic.size() * sizeof(Elf64_Dyn)), dynamic.size() * sizeof(Elf64_Dyn));
-				break;
 			}
 		}
 
-		// The string table is found by address; its file offset is that of
-		// the loaded segment holding it.
-		uint64_t strtab = 0;
-		for (Elf64_Dyn const& entry : dynamic) {
-			if (entry.d_tag == DT_STRTAB)
-				strtab = entry.d_un.d_ptr;
-			else if (entry.d_tag == DT_FLAGS)
-				flags = entry.d_un.d_val;
-			else if (entry.d_tag == DT_FLAGS_1)
-				flags_1 = entry.d_un.d_val;
-		}
-		uint64_t strtab_offset = 0;
-		for (Elf64_Phdr const& segment : segments) {
-			if (segment.p_type == PT_LOAD && strtab >= segment.p_vaddr && strtab < segment.p_vaddr + segment.p_filesz)
-				strtab_offset = strtab - segment.p_vaddr + segment.p_offset;
-		}
-		for (Elf64_Dyn const& entry : dynamic) {
-			if (entry.d_tag == DT_NEEDED)
-				needed.emplace_back(at(strtab_offset + entry.d_un.d_val, 1));
+		for (Elf_Scn* section = elf_nextscn(elf.get(), nullptr); section != nullptr;
+		     section = elf_nextscn(elf.get(), section)) {
+			GElf_Shdr section_header;
+			if (gelf_getshdr(section, &section_header) == nullptr)
+				fail("section header");
+			if (section_header.sh_type != SHT_DYNAMIC)
+				continue;
+			Elf_Data* const data = elf_getdata(section, nullptr);
+			if (data == nullptr)
+				fail("dynamic section");
+			GElf_Dyn entry;
+			for (int i = 0; gelf_getdyn(data, i, &entry) != nullptr && entry.d_tag != DT_NULL; i++) {
+				if (entry.d_tag == DT_FLAGS) {
+					flags = entry.d_un.d_val;
+				} else if (entry.d_tag == DT_FLAGS_1) {
+					flags_1 = entry.d_un.d_val;
+				} else if (entry.d_tag == DT_NEEDED) {
+					char const* const name = elf_strptr(elf.get(), section_header.sh_link, entry.d_un.d_val);
+					if (name == nullptr)
+						fail("needed library's name");
+					needed.emplace_back(name);
+				}
+			}
 		}
 	}
 };
 
+// A property holds in every build, unless the reason it may not is given:
+// then it is checked only where that does not apply.
 struct Property {
 	char const* name;
-	bool (*holds)(Elf const&);
-	bool sanitizers_change_it;
+	bool (*holds)(ElfFacts const&);
+	char const* (*not_checked_because)();
 };
 
+char const* always_checked()
+{
+	return nullptr;
+}
+
 Property const properties[] = {
-    {"NeedsOnlyLibc", [](Elf const& elf) { return elf.needed == std::vector<std::string>{"libc.so.6"}; }, true},
-    {"IsPositionIndependent", [](Elf const& elf) { return elf.type == ET_DYN && elf.interpreter && (elf.flags_1 & DF_1_PIE) != 0; }, false},
-    {"BindsNowWithRelro", [](Elf const& elf) { return elf.relro && ((elf.flags & DF_BIND_NOW) != 0 || (elf.flags_1 & DF_1_NOW) != 0); }, false},
-    {"HasNonExecutableStack", [](Elf const& elf) { return elf.stack_seen && !elf.stack_executable; }, false},
+    {"NeedsOnlyLibc", [](ElfFacts const& elf) { return elf.needed == std::vector<std::string>{"libc.so.6"}; },
+        [] { return child::sanitized() ? "the sanitizer runtime is linked in" : nullptr; }},
+    {"IsPositionIndependent", [](ElfFacts const& elf) { return elf.type == ET_DYN && elf.interpreter && (elf.flags_1 & DF_1_PIE) != 0; },
+        always_checked},
+    // Immediate binding is the builder's choice (Debian's default flags give
+    // RELRO without it); the presets ask for it.
+    {"BindsNowWithRelro", [](ElfFacts const& elf) { return elf.relro && ((elf.flags & DF_BIND_NOW) != 0 || (elf.flags_1 & DF_1_NOW) != 0); },
+        [] { return child::binds_now() ? nullptr : "the build's link flags do not ask for -z now"; }},
+    {"HasNonExecutableStack", [](ElfFacts const& elf) { return elf.stack_seen && !elf.stack_executable; },
+        always_checked},
 };
 
 void PrintTo(Property const& property, std::ostream* out)
@@ -197,9 +225,9 @@ INSTANTIATE_TEST_SUITE_P(, BuildProperty,
 TEST_P(BuildProperty, Holds)
 {
 	auto const& [program, property] = GetParam();
-	if (property.sanitizers_change_it && child::sanitized())
-		GTEST_SKIP() << "the sanitizer runtime is linked in";
-	Elf const elf(program.path);
+	if (char const* const reason = property.not_checked_because())
+		GTEST_SKIP() << reason;
+	ElfFacts const elf(program.path);
 	std::string libraries;
 	for (std::string const& library : elf.needed)
 		libraries += " " + library;

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -73,6 +74,33 @@ int open_or_fail(char const* path, int flags)
 	return fd;
 }
 
+// Fills a non-blocking pipe until a write would block.
+void fill(int fd)
+{
+	static char const block[4096] = {};
+	for (size_t size = sizeof block; size > 0; size /= 2) {
+		while (write(fd, block, size) > 0) {
+		}
+		if (errno != EAGAIN)
+			fail("filling a pipe");
+	}
+}
+
+// The terminal side of a pseudo-terminal whose controlling side is already
+// closed, as after a hang-up.
+int hung_up_terminal()
+{
+	int const master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+	if (master < 0)
+		fail("posix_openpt");
+	char name[128];
+	if (grantpt(master) != 0 || unlockpt(master) != 0 || ptsname_r(master, name, sizeof name) != 0)
+		fail("setting up a pseudo-terminal");
+	int const terminal = open_or_fail(name, O_RDWR | O_NOCTTY);
+	close(master);
+	return terminal;
+}
+
 } // namespace
 
 std::span<Program const> programs()
@@ -94,6 +122,11 @@ bool sanitized()
 	return built::sanitized;
 }
 
+bool binds_now()
+{
+	return built::binds_now;
+}
+
 Result run(std::string_view program, Options const& options)
 {
 	std::string const path = path_of(program);
@@ -102,8 +135,14 @@ Result run(std::string_view program, Options const& options)
 	std::vector<std::string> args{path};
 	args.insert(args.end(), options.args.begin(), options.args.end());
 
+	// The preload is named, not given by path, and found in its directory
+	// as a library would be: the loader splits LD_PRELOAD at blanks, while
+	// LD_LIBRARY_PATH splits only at colons and semicolons.
+	if (std::string_view(built::preload_dir).find_first_of(":;") != std::string_view::npos)
+		throw std::runtime_error(std::string("the preload's directory holds ':' or ';': ") + built::preload_dir);
 	std::vector<std::string> env{
-	    std::string("LD_PRELOAD=") + built::preload,
+	    std::string("LD_LIBRARY_PATH=") + built::preload_dir,
+	    std::string("LD_PRELOAD=") + built::preload_name,
 	    std::string(fake::count_env) + "=" + count.path(),
 	};
 	// The fake must come ahead of the sanitizer runtime to interpose time()
@@ -136,6 +175,7 @@ Result run(std::string_view program, Options const& options)
 		fail("pipe2");
 	int const in = open_or_fail("/dev/null", O_RDONLY);
 	int sink = -1;
+	int unread = -1; // a reader kept open, but not read, while the child runs
 	switch (options.sink) {
 	case Sink::pipe:
 	case Sink::widowed_pipe:
@@ -148,8 +188,22 @@ Result run(std::string_view program, Options const& options)
 			out[0] = -1;
 		}
 		break;
+	case Sink::full_pipe:
+		if (pipe2(out, O_CLOEXEC | O_NONBLOCK) != 0)
+			fail("pipe2");
+		fill(out[1]);
+		sink = out[1];
+		unread = out[0];
+		out[0] = -1;
+		break;
 	case Sink::full_device:
 		sink = open_or_fail("/dev/full", O_WRONLY);
+		break;
+	case Sink::hung_up_tty:
+		sink = hung_up_terminal();
+		break;
+	case Sink::read_only:
+		sink = open_or_fail("/dev/null", O_RDONLY);
 		break;
 	case Sink::closed:
 		break;
@@ -172,7 +226,14 @@ Result run(std::string_view program, Options const& options)
 		else
 			close(1);
 		place(err[1], 2);
-		signal(SIGPIPE, options.ignore_sigpipe ? SIG_IGN : SIG_DFL);
+		// Whatever the test runner blocked or ignored, and so passed on.
+		sigset_t none;
+		sigemptyset(&none);
+		sigprocmask(SIG_SETMASK, &none, nullptr);
+		for (int sig = 1; sig < NSIG; sig++)
+			signal(sig, SIG_DFL);
+		if (options.ignore_sigpipe)
+			signal(SIGPIPE, SIG_IGN);
 		execve(argv[0], argv.data(), envp.data());
 		_exit(127);
 	}
@@ -209,6 +270,8 @@ Result run(std::string_view program, Options const& options)
 		if (errno != EINTR)
 			fail("waitpid");
 	}
+	if (unread >= 0)
+		close(unread);
 	result.status = describe(status);
 	result.draws = count.read();
 	return result;

@@ -22,6 +22,8 @@ std::string path_of(std::string_view name);
 
 // Whether the build under test is instrumented by the sanitizers.
 bool sanitized();
+// Whether the build's link flags ask for immediate binding.
+bool binds_now();
 
 // Where the child's standard output goes.
 enum class Sink {
@@ -29,6 +31,9 @@ enum class Sink {
 	full_device,  // /dev/full: every write fails with ENOSPC
 	closed,       // descriptor 1 is not open
 	widowed_pipe, // a pipe whose read end is closed before the child starts
+	full_pipe,    // a non-blocking pipe, filled before the child starts and never read
+	hung_up_tty,  // a pseudo-terminal whose other side has closed: writes fail with EIO
+	read_only,    // /dev/null, open for reading only
 };
 
 struct Options {
@@ -37,7 +42,7 @@ struct Options {
 	std::optional<long long> clock;          // what time() returns
 	std::optional<std::vector<int>> draws;   // what rand() returns, in order
 	Sink sink = Sink::pipe;
-	bool ignore_sigpipe = false;             // inherited across exec
+	bool ignore_sigpipe = false;             // otherwise every signal is at its default
 };
 
 struct Result {
