@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The bricoles authors
+// SPDX-License-Identifier: MIT
+
 // Cascadelle: drops 10 balls, one after another, through 4 rows of pegs into
 // 5 holes, then prints for each hole a French label and one glyph per ball
 // that landed in it.

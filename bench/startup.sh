@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The bricoles authors
+# SPDX-License-Identifier: MIT
 # What each program costs to start, run and end, against a program that does
 # nothing, built with the same release flags: the instructions valgrind counts
 # for the whole process (the same from run to run) and hyperfine's mean wall

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The bricoles authors
+// SPDX-License-Identifier: MIT
+
 // rivoda: prints a three-line owl.
 
 #include <cerrno>

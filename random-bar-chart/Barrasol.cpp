@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The bricoles authors
+// SPDX-License-Identifier: MIT
+
 // Barrasol: prints a chart of 20 bars of random length, 0 to 20 glyphs each,
 // one bar per line.
 

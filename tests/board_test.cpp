@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The bricoles authors
+// SPDX-License-Identifier: MIT
+
 // The ball-drop board: where the balls land and the report it prints.
 
 #include "child.hpp"

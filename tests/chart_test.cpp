@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The bricoles authors
+// SPDX-License-Identifier: MIT
+
 // The random bar chart: one line per draw, as many glyphs as the draw's
 // remainder on division by 21.
 

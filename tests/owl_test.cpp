@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The bricoles authors
+// SPDX-License-Identifier: MIT
+
 // The owl: always the same 24 bytes.
 
 #include "child.hpp"

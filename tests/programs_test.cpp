@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The bricoles authors
+// SPDX-License-Identifier: MIT
+
 // What every program owes its caller, whatever it prints: honest exit status
 // when its output cannot be written, deaf to arguments and environment, and
 // an executable built the way a distribution would ship it.

@@ -1,4 +1,6 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 The bricoles authors
+# SPDX-License-Identifier: MIT
 # Renders a manual page as man(1) would on a UTF-8 terminal and fails on any
 # warning: groff reports them on standard error but still exits 0.
 # Exits 77 (skipped) where groff is not installed.

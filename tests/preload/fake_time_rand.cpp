@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The bricoles authors
+// SPDX-License-Identifier: MIT
+
 // Preloaded into the programs under test (LD_PRELOAD) to pin the clock and to
 // count or script the draws of the C runtime's generator. It only calls C
 // functions, so it drags no C++ runtime into the programs it is loaded into.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The bricoles authors
+// SPDX-License-Identifier: MIT
+
 // What the tests and the preload library agree on.
 #pragma once
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The bricoles authors
+// SPDX-License-Identifier: MIT
+
 // Runs a built program as a child process, exec'd directly with the fake
 // clock and generator preloaded, and collects its bytes and how it ended.
 #pragma once
