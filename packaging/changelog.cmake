@@ -1,0 +1,96 @@
+# SPDX-FileCopyrightText: 2026 The bricoles authors
+# SPDX-License-Identifier: MIT
+
+# The changelog (Debian's format, newest entry first) is where a release is
+# named and dated, so that a source tarball without .git knows both.
+#
+# bricoles_read_changelog(<file> <rpm-changelog-out>) sets, in the caller:
+#   changelog_version  the newest entry's version
+#   changelog_epoch    its date, in seconds since the Epoch
+# and writes the whole changelog in RPM's %changelog form to the second file.
+
+# Days from 1970-01-01 to a civil date (proleptic Gregorian, year >= 1).
+function(_bricoles_days_from_civil year month day out)
+  if(month LESS_EQUAL 2)
+    math(EXPR year "${year} - 1")
+    math(EXPR month "${month} + 9")
+  else()
+    math(EXPR month "${month} - 3")
+  endif()
+  math(EXPR era "${year} / 400")
+  math(EXPR year_of_era "${year} - ${era} * 400")
+  math(EXPR day_of_year "(153 * ${month} + 2) / 5 + ${day} - 1")
+  math(EXPR day_of_era "${year_of_era} * 365 + ${year_of_era} / 4 - ${year_of_era} / 100 + ${day_of_year}")
+  math(EXPR days "${era} * 146097 + ${day_of_era} - 719468")
+  set(${out} ${days} PARENT_SCOPE)
+endfunction()
+
+function(bricoles_read_changelog file rpm_out)
+  set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+  set(date_regex "^([A-Z][a-z][a-z]), ([0-9]+) ([A-Z][a-z][a-z]) ([0-9]+) ([0-9]+):([0-9]+):([0-9]+) ([-+])([0-9][0-9][0-9][0-9])$")
+
+  file(READ "${file}" text)
+  # Lists split at semicolons, which the entries' first lines hold.
+  string(REPLACE ";" "<semicolon>" text "${text}")
+  string(REPLACE "\n" ";" lines "${text}")
+
+  set(version "")
+  set(epoch "")
+  set(entry_version "")
+  set(changes "")
+  set(rpm "")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^[a-z0-9][a-z0-9.+-]* \\(([^)]+)\\) ")
+      set(entry_version "${CMAKE_MATCH_1}")
+      set(changes "")
+    elseif(line MATCHES "^  \\* (.*)$")
+      string(APPEND changes "- ${CMAKE_MATCH_1}\n")
+    elseif(line MATCHES "^    (.*)$")
+      string(APPEND changes "  ${CMAKE_MATCH_1}\n")
+    elseif(line MATCHES "^ -- (.+ <[^>]+>)  (.*)$")
+      set(who "${CMAKE_MATCH_1}")
+      set(date "${CMAKE_MATCH_2}")
+      if(NOT date MATCHES "${date_regex}")
+        message(FATAL_ERROR "${file}: not a date as date -R writes it: ${date}")
+      endif()
+      set(weekday "${CMAKE_MATCH_1}")
+      set(month_name "${CMAKE_MATCH_3}")
+      set(sign "${CMAKE_MATCH_8}")
+      string(SUBSTRING "${CMAKE_MATCH_9}" 0 2 n10)
+      string(SUBSTRING "${CMAKE_MATCH_9}" 2 2 n11)
+      foreach(field IN ITEMS 2 4 5 6 7)
+        set(n${field} "${CMAKE_MATCH_${field}}")
+      endforeach()
+      # Without leading zeros, which math() would not read as decimal.
+      foreach(field IN ITEMS 2 4 5 6 7 10 11)
+        string(REGEX REPLACE "^0+([0-9])" "\\1" n${field} "${n${field}}")
+      endforeach()
+      set(day ${n2})
+      set(year ${n4})
+      if(entry_version STREQUAL "")
+        message(FATAL_ERROR "${file}: a trailer line before any entry: ${line}")
+      endif()
+      if(version STREQUAL "")
+        set(version "${entry_version}")
+        list(FIND months "${month_name}" month)
+        math(EXPR month "${month} + 1")
+        _bricoles_days_from_civil(${year} ${month} ${day} days)
+        math(EXPR offset "${n10} * 3600 + ${n11} * 60")
+        math(EXPR epoch "${days} * 86400 + ${n5} * 3600 + ${n6} * 60 + ${n7} - ${sign}${offset}")
+      endif()
+      string(APPEND rpm "* ${weekday} ${month_name} ${day} ${year} ${who} - ${entry_version}-1\n${changes}\n")
+      set(entry_version "")
+    elseif(NOT line STREQUAL "")
+      message(FATAL_ERROR "${file}: not a changelog line: ${line}")
+    endif()
+  endforeach()
+  if(version STREQUAL "")
+    message(FATAL_ERROR "${file}: no complete entry")
+  endif()
+
+  string(REPLACE "<semicolon>" ";" rpm "${rpm}")
+  string(STRIP "${rpm}" rpm)
+  file(WRITE "${rpm_out}" "${rpm}\n")
+  set(changelog_version "${version}" PARENT_SCOPE)
+  set(changelog_epoch "${epoch}" PARENT_SCOPE)
+endfunction()
