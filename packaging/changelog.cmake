@@ -7,6 +7,7 @@
 # bricoles_read_changelog(<file> <rpm-changelog-out>) sets, in the caller:
 #   changelog_version  the newest entry's version
 #   changelog_epoch    its date, in seconds since the Epoch
+#   changelog_date     its date as YYYY-MM-DD, in its own time zone
 # and writes the whole changelog in RPM's %changelog form to the second file.
 
 # Days from 1970-01-01 to a civil date (proleptic Gregorian, year >= 1).
@@ -75,6 +76,9 @@ function(bricoles_read_changelog file rpm_out)
         list(FIND months "${month_name}" month)
         math(EXPR month "${month} + 1")
         _bricoles_days_from_civil(${year} ${month} ${day} days)
+        string(REGEX REPLACE "^([0-9])$" "0\\1" month_digits "${month}")
+        string(REGEX REPLACE "^([0-9])$" "0\\1" day_digits "${day}")
+        set(release_date "${year}-${month_digits}-${day_digits}")
         math(EXPR offset "${n10} * 3600 + ${n11} * 60")
         math(EXPR epoch "${days} * 86400 + ${n5} * 3600 + ${n6} * 60 + ${n7} - ${sign}${offset}")
       endif()
@@ -93,4 +97,5 @@ function(bricoles_read_changelog file rpm_out)
   file(WRITE "${rpm_out}" "${rpm}\n")
   set(changelog_version "${version}" PARENT_SCOPE)
   set(changelog_epoch "${epoch}" PARENT_SCOPE)
+  set(changelog_date "${release_date}" PARENT_SCOPE)
 endfunction()

@@ -1,13 +1,20 @@
 #!/bin/sh
 # SPDX-FileCopyrightText: 2026 The bricoles authors
 # SPDX-License-Identifier: MIT
-# Renders a manual page as man(1) would on a UTF-8 terminal and fails on any
-# warning: groff reports them on standard error but still exits 0.
+# Renders a manual page as man(1) would on each of the given groff devices
+# (utf8, latin1, ascii: what man picks for the reader's locale) and fails on
+# any warning: groff reports them on standard error but still exits 0.
 # Exits 77 (skipped) where groff is not installed.
+# Usage: render-man.sh PAGE DEVICE...
 page=$1
+shift
 command -v groff >/dev/null 2>&1 || { echo "groff is not installed"; exit 77; }
-warnings=$(groff -man -k -Tutf8 -ww -z "$page" 2>&1 >/dev/null) || { printf '%s\n' "$warnings"; exit 1; }
-if [ -n "$warnings" ]; then
-	printf '%s\n' "$warnings"
-	exit 1
-fi
+status=0
+for device in "$@"; do
+	warnings=$(groff -man -k "-T$device" -ww -z "$page" 2>&1 >/dev/null) || status=1
+	if [ -n "$warnings" ]; then
+		printf '%s: %s\n' "$device" "$warnings"
+		status=1
+	fi
+done
+exit $status

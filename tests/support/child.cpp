@@ -111,6 +111,11 @@ std::span<Program const> programs()
 	return built::programs;
 }
 
+std::span<char const* const> manual_pages()
+{
+	return built::manual_pages;
+}
+
 std::string path_of(std::string_view name)
 {
 	for (Program const& program : built::programs) {

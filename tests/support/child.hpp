@@ -22,6 +22,9 @@ struct Program {
 // Every program the build makes, with the path of its executable.
 std::span<Program const> programs();
 std::string path_of(std::string_view name);
+// Every manual page the build makes: man/<program>.6 in English,
+// man/<language>/<program>.6 in other languages.
+std::span<char const* const> manual_pages();
 
 // Whether the build under test is instrumented by the sanitizers.
 bool sanitized();
