@@ -8,11 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <regex>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -87,20 +87,18 @@ std::vector<Example> examples_of(std::string const& path)
 // none for a plain "PROGRAM"; anything else is not a command the test knows.
 std::optional<long long> pinned_clock(std::string const& command, std::string const& program)
 {
-	std::smatch match;
 	if (command == program)
 		return std::nullopt;
-	std::regex const faketime(
-	    "TZ=UTC faketime '([0-9]{4})-([0-9]{2})-([0-9]{2}) ([0-9]{2}):([0-9]{2}):([0-9]{2})' (.+)");
-	if (!std::regex_match(command, match, faketime) || match[7] != program)
-		throw std::runtime_error("not a run of " + program + " the test knows: " + command);
+	std::string const pin = "TZ=UTC faketime '";
 	std::tm when{};
-	when.tm_year = std::stoi(match[1]) - 1900;
-	when.tm_mon = std::stoi(match[2]) - 1;
-	when.tm_mday = std::stoi(match[3]);
-	when.tm_hour = std::stoi(match[4]);
-	when.tm_min = std::stoi(match[5]);
-	when.tm_sec = std::stoi(match[6]);
+	int end = 0;
+	if (command.rfind(pin, 0) != 0
+	    || std::sscanf(command.c_str() + pin.size(), "%4d-%2d-%2d %2d:%2d:%2d'%n", &when.tm_year,
+	           &when.tm_mon, &when.tm_mday, &when.tm_hour, &when.tm_min, &when.tm_sec, &end) != 6
+	    || end == 0 || command.substr(pin.size() + static_cast<size_t>(end)) != " " + program)
+		throw std::runtime_error("not a run of " + program + " the test knows: " + command);
+	when.tm_year -= 1900;
+	when.tm_mon -= 1;
 	return static_cast<long long>(timegm(&when));
 }
 
