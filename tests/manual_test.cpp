@@ -8,10 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
 #include <cstdio>
 #include <ctime>
-#include <filesystem>
-#include <fstream>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -52,16 +53,37 @@ std::string plain(std::string const& roff, std::string const& where)
 	return text;
 }
 
-std::vector<Example> examples_of(std::string const& path)
+// The page's lines, read as man reads an installed page: through gzip
+// where it is compressed (zlib reads an uncompressed file as it is).
+std::vector<std::string> lines_of(std::string const& path)
 {
-	std::ifstream in(path);
+	std::unique_ptr<gzFile_s, int (*)(gzFile)> const in(gzopen(path.c_str(), "rb"), gzclose);
 	if (!in)
 		throw std::runtime_error(path + ": cannot be read");
+	std::string text;
+	char buffer[4096];
+	int n;
+	while ((n = gzread(in.get(), buffer, sizeof buffer)) > 0)
+		text.append(buffer, static_cast<size_t>(n));
+	if (n < 0)
+		throw std::runtime_error(path + ": cannot be read: " + gzerror(in.get(), &n));
+	std::vector<std::string> lines;
+	for (size_t start = 0; start < text.size();) {
+		size_t const end = text.find('\n', start);
+		lines.push_back(text.substr(start, end - start));
+		start = end == std::string::npos ? text.size() : end + 1;
+	}
+	return lines;
+}
+
+std::vector<Example> examples_of(std::string const& path)
+{
 	std::vector<Example> examples;
 	bool inside = false;     // between .EX and .EE
 	bool has_command = false; // the block has shown its first command
-	std::string line;
-	for (int number = 1; std::getline(in, line); number++) {
+	int number = 0;
+	for (std::string const& line : lines_of(path)) {
+		number++;
 		std::string const where = path + ":" + std::to_string(number);
 		if (line == ".EX") {
 			inside = true;
@@ -102,19 +124,15 @@ std::optional<long long> pinned_clock(std::string const& command, std::string co
 	return static_cast<long long>(timegm(&when));
 }
 
-class ManualExample : public testing::TestWithParam<char const*> {};
+class ManualExample : public testing::TestWithParam<child::Page> {};
 
 INSTANTIATE_TEST_SUITE_P(, ManualExample, testing::ValuesIn(child::manual_pages()),
-    [](auto const& test) {
-	    std::filesystem::path const page(test.param);
-	    std::string const dir = page.parent_path().filename();
-	    return page.stem().string() + "_" + (dir == "man" ? "en" : dir);
-    });
+    [](auto const& test) { return std::string(test.param.program) + "_" + test.param.language; });
 
 TEST_P(ManualExample, IsTheProgramsOutputAtThePinnedSecond)
 {
-	std::string const path = GetParam();
-	std::string const program = std::filesystem::path(path).stem();
+	std::string const path = GetParam().path;
+	std::string const program = GetParam().program;
 	std::vector<Example> const examples = examples_of(path);
 	ASSERT_FALSE(examples.empty()) << path << " shows no example run";
 	for (Example const& example : examples) {

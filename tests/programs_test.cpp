@@ -6,17 +6,10 @@
 // an executable built the way a distribution would ship it.
 
 #include "child.hpp"
+#include "elf.hpp"
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <gelf.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-#include <memory>
-#include <stdexcept>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -95,6 +88,10 @@ INSTANTIATE_TEST_SUITE_P(, WriteFailure,
 TEST_P(WriteFailure, IsReportedOnceWithTheReasonAndStatus)
 {
 	auto const& [program, sink] = GetParam();
+	if (sink.sink == Sink::hung_up_tty) {
+		if (std::string const reason = child::no_pseudo_terminal_because(); !reason.empty())
+			GTEST_SKIP() << reason;
+	}
 	child::Options options;
 	options.sink = sink.sink;
 	options.ignore_sigpipe = sink.ignore_sigpipe;
@@ -110,107 +107,34 @@ TEST_P(WriteFailure, IsReportedOnceWithTheReasonAndStatus)
 	}
 }
 
-// The few facts of an ELF executable that its hardening and its run-time
-// needs show in.
-struct ElfFacts {
-	GElf_Half type = 0;
-	bool interpreter = false;
-	bool relro = false;
-	bool stack_seen = false;
-	bool stack_executable = false;
-	GElf_Xword flags = 0;
-	GElf_Xword flags_1 = 0;
-	std::vector<std::string> needed;
-
-	explicit ElfFacts(std::string const& path)
-	{
-		auto const fail = [&](char const* what) {
-			throw std::runtime_error(path + ": " + what + ": " + elf_errmsg(-1));
-		};
-		if (elf_version(EV_CURRENT) == EV_NONE)
-			fail("libelf");
-		struct Descriptor {
-			int fd;
-			~Descriptor() { if (fd >= 0) close(fd); }
-		} const file{open(path.c_str(), O_RDONLY | O_CLOEXEC)};
-		if (file.fd < 0)
-			throw std::runtime_error(path + ": " + std::strerror(errno));
-		std::unique_ptr<Elf, int (*)(Elf*)> const elf(elf_begin(file.fd, ELF_C_READ, nullptr), elf_end);
-		if (!elf || elf_kind(elf.get()) != ELF_K_ELF)
-			fail("not an ELF file");
-
-		GElf_Ehdr header;
-		if (gelf_getehdr(elf.get(), &header) == nullptr)
-			fail("ELF header");
-		type = header.e_type;
-
-		size_t segments = 0;
-		if (elf_getphdrnum(elf.get(), &segments) != 0)
-			fail("program headers");
-		for (size_t i = 0; i < segments; i++) {
-			GElf_Phdr segment;
-			if (gelf_getphdr(elf.get(), static_cast<int>(i), &segment) == nullptr)
-				fail("program header");
-			switch (segment.p_type) {
-			case PT_INTERP: interpreter = true; break;
-			case PT_GNU_RELRO: relro = true; break;
-			case PT_GNU_STACK:
-				stack_seen = true;
-				stack_executable = (segment.p_flags & PF_X) != 0;
-				break;
-			}
-		}
-
-		for (Elf_Scn* section = elf_nextscn(elf.get(), nullptr); section != nullptr;
-		     section = elf_nextscn(elf.get(), section)) {
-			GElf_Shdr section_header;
-			if (gelf_getshdr(section, &section_header) == nullptr)
-				fail("section header");
-			if (section_header.sh_type != SHT_DYNAMIC)
-				continue;
-			Elf_Data* const data = elf_getdata(section, nullptr);
-			if (data == nullptr)
-				fail("dynamic section");
-			GElf_Dyn entry;
-			for (int i = 0; gelf_getdyn(data, i, &entry) != nullptr && entry.d_tag != DT_NULL; i++) {
-				if (entry.d_tag == DT_FLAGS) {
-					flags = entry.d_un.d_val;
-				} else if (entry.d_tag == DT_FLAGS_1) {
-					flags_1 = entry.d_un.d_val;
-				} else if (entry.d_tag == DT_NEEDED) {
-					char const* const name = elf_strptr(elf.get(), section_header.sh_link, entry.d_un.d_val);
-					if (name == nullptr)
-						fail("needed library's name");
-					needed.emplace_back(name);
-				}
-			}
-		}
-	}
-};
-
 // A property holds in every build, unless the reason it may not is given:
 // then it is checked only where that does not apply.
 struct Property {
 	char const* name;
-	bool (*holds)(ElfFacts const&);
-	char const* (*not_checked_because)();
+	bool (*holds)(elf::Facts const&);
+	std::string (*not_checked_because)(Program const&, elf::Facts const&);
 };
 
-char const* always_checked()
+std::string always_checked(Program const&, elf::Facts const&)
 {
-	return nullptr;
+	return "";
 }
 
 Property const properties[] = {
-    {"NeedsOnlyLibc", [](ElfFacts const& elf) { return elf.needed == std::vector<std::string>{"libc.so.6"}; },
-        [] { return child::sanitized() ? "the sanitizer runtime is linked in" : nullptr; }},
-    {"IsPositionIndependent", [](ElfFacts const& elf) { return elf.type == ET_DYN && elf.interpreter && (elf.flags_1 & DF_1_PIE) != 0; },
+    {"NeedsOnlyLibc", [](elf::Facts const& elf) { return elf.needed_beside_interpreter() == std::vector<std::string>{"libc.so.6"}; },
+        [](Program const& program, elf::Facts const&) { return child::sanitized_because(program); }},
+    {"IsPositionIndependent", [](elf::Facts const& elf) { return elf.type == ET_DYN && !elf.interpreter.empty() && (elf.flags_1 & DF_1_PIE) != 0; },
         always_checked},
     // Immediate binding is the builder's choice (Debian's default flags give
-    // RELRO without it); the presets ask for it.
-    {"BindsNowWithRelro", [](ElfFacts const& elf) { return elf.relro && ((elf.flags & DF_BIND_NOW) != 0 || (elf.flags_1 & DF_1_NOW) != 0); },
-        [] { return child::binds_now() ? nullptr : "the build's link flags do not ask for -z now"; }},
-    {"HasNonExecutableStack", [](ElfFacts const& elf) { return elf.stack_seen && !elf.stack_executable; },
+    // RELRO without it): checked where the build's flags ask for it, or
+    // where an installed program shows it was linked so.
+    {"BindsNowWithRelro", [](elf::Facts const& elf) { return elf.relro && elf.binds_now(); },
+        [](Program const&, elf::Facts const& elf) -> std::string {
+	        if (child::installed())
+		        return elf.binds_now() ? "" : "the installed program was linked without -z now";
+	        return child::link_flags_bind_now() ? "" : "the build's link flags do not ask for -z now";
+        }},
+    {"HasNonExecutableStack", [](elf::Facts const& elf) { return elf.stack_seen && !elf.stack_executable; },
         always_checked},
 };
 
@@ -228,9 +152,9 @@ INSTANTIATE_TEST_SUITE_P(, BuildProperty,
 TEST_P(BuildProperty, Holds)
 {
 	auto const& [program, property] = GetParam();
-	if (char const* const reason = property.not_checked_because())
+	elf::Facts const elf(program.path);
+	if (std::string const reason = property.not_checked_because(program, elf); !reason.empty())
 		GTEST_SKIP() << reason;
-	ElfFacts const elf(program.path);
 	std::string libraries;
 	for (std::string const& library : elf.needed)
 		libraries += " " + library;

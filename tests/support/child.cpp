@@ -4,11 +4,13 @@
 #include "child.hpp"
 
 #include "built.hpp"
+#include "elf.hpp"
 #include "fake_time_rand.hpp"
 
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <spawn.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,14 +20,16 @@
 #include <cstring>
 #include <fstream>
 #include <stdexcept>
+#include <tuple>
+#include <utility>
 
 namespace child {
 
 namespace {
 
-[[noreturn]] void fail(std::string const& what)
+[[noreturn]] void fail(std::string const& what, int error = errno)
 {
-	throw std::runtime_error(what + ": " + std::strerror(errno));
+	throw std::runtime_error(what + ": " + std::strerror(error));
 }
 
 std::string describe(int status)
@@ -38,6 +42,61 @@ std::string describe(int status)
 		                                    : std::to_string(WTERMSIG(status)));
 	}
 	return "status " + std::to_string(status);
+}
+
+// A descriptor of the runner's, closed when done with. It is never 0, 1 or
+// 2, whichever of those the runner was started without: placing the
+// child's descriptors then cannot overwrite one before it is placed.
+class Fd {
+public:
+	Fd() = default;
+	explicit Fd(int fd, char const* what)
+	{
+		if (fd < 0)
+			fail(what);
+		if (fd <= 2) {
+			int const moved = fcntl(fd, F_DUPFD_CLOEXEC, 3);
+			int const error = errno;
+			::close(fd);
+			if (moved < 0)
+				fail(what, error);
+			fd = moved;
+		}
+		fd_ = fd;
+	}
+	~Fd() { close(); }
+	Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+	Fd& operator=(Fd&& other) noexcept
+	{
+		close();
+		fd_ = std::exchange(other.fd_, -1);
+		return *this;
+	}
+
+	int get() const { return fd_; }
+	void close()
+	{
+		if (fd_ >= 0)
+			::close(fd_);
+		fd_ = -1;
+	}
+
+private:
+	int fd_ = -1;
+};
+
+Fd open_or_fail(char const* path, int flags)
+{
+	return Fd(open(path, flags | O_CLOEXEC), path);
+}
+
+std::pair<Fd, Fd> pipe_or_fail(int flags = 0)
+{
+	int ends[2];
+	if (pipe2(ends, O_CLOEXEC | flags) != 0)
+		fail("pipe2");
+	Fd reader(ends[0], "pipe2");
+	return {std::move(reader), Fd(ends[1], "pipe2")};
 }
 
 // A file the child writes its draw count to, removed when done with.
@@ -69,14 +128,6 @@ private:
 	std::string path_;
 };
 
-int open_or_fail(char const* path, int flags)
-{
-	int const fd = open(path, flags | O_CLOEXEC);
-	if (fd < 0)
-		fail(std::string("open ") + path);
-	return fd;
-}
-
 // Fills a non-blocking pipe until a write would block.
 void fill(int fd)
 {
@@ -91,17 +142,74 @@ void fill(int fd)
 
 // The terminal side of a pseudo-terminal whose controlling side is already
 // closed, as after a hang-up.
-int hung_up_terminal()
+Fd hung_up_terminal()
 {
-	int const master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-	if (master < 0)
-		fail("posix_openpt");
+	Fd const master(posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC), "posix_openpt");
 	char name[128];
-	if (grantpt(master) != 0 || unlockpt(master) != 0 || ptsname_r(master, name, sizeof name) != 0)
+	if (grantpt(master.get()) != 0 || unlockpt(master.get()) != 0
+	    || ptsname_r(master.get(), name, sizeof name) != 0)
 		fail("setting up a pseudo-terminal");
-	int const terminal = open_or_fail(name, O_RDWR | O_NOCTTY);
-	close(master);
-	return terminal;
+	return open_or_fail(name, O_RDWR | O_NOCTTY);
+}
+
+std::vector<char*> pointers(std::vector<std::string>& strings)
+{
+	std::vector<char*> result;
+	for (std::string& s : strings)
+		result.push_back(s.data());
+	result.push_back(nullptr);
+	return result;
+}
+
+// Starts the child with its descriptors placed, an empty signal mask and
+// every signal at its default, but SIGPIPE ignored where asked. posix_spawn
+// rather than fork, which hangs in the child under user-mode emulation.
+pid_t spawn(std::vector<std::string>& args, std::vector<std::string>& env,
+    int in, int out, int err, bool ignore_sigpipe)
+{
+	struct Actions {
+		posix_spawn_file_actions_t actions;
+		Actions() { posix_spawn_file_actions_init(&actions); }
+		~Actions() { posix_spawn_file_actions_destroy(&actions); }
+	} files;
+	posix_spawn_file_actions_adddup2(&files.actions, in, 0);
+	if (out >= 0)
+		posix_spawn_file_actions_adddup2(&files.actions, out, 1);
+	else
+		posix_spawn_file_actions_addclose(&files.actions, 1);
+	posix_spawn_file_actions_adddup2(&files.actions, err, 2);
+
+	struct Attributes {
+		posix_spawnattr_t attributes;
+		Attributes() { posix_spawnattr_init(&attributes); }
+		~Attributes() { posix_spawnattr_destroy(&attributes); }
+	} spawn;
+	sigset_t none;
+	sigemptyset(&none);
+	sigset_t to_default;
+	sigfillset(&to_default);
+	if (ignore_sigpipe)
+		sigdelset(&to_default, SIGPIPE);
+	posix_spawnattr_setsigmask(&spawn.attributes, &none);
+	posix_spawnattr_setsigdefault(&spawn.attributes, &to_default);
+	posix_spawnattr_setflags(&spawn.attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+
+	// A child inherits an ignored signal, so the runner (single-threaded,
+	// and writing nothing meanwhile) ignores SIGPIPE for the spawn alone.
+	struct sigaction ignore = {};
+	ignore.sa_handler = SIG_IGN;
+	struct sigaction previous;
+	if (ignore_sigpipe && sigaction(SIGPIPE, &ignore, &previous) != 0)
+		fail("sigaction");
+	std::vector<char*> const argv = pointers(args);
+	std::vector<char*> const envp = pointers(env);
+	pid_t pid;
+	int const error = posix_spawn(&pid, argv[0], &files.actions, &spawn.attributes, argv.data(), envp.data());
+	if (ignore_sigpipe)
+		sigaction(SIGPIPE, &previous, nullptr);
+	if (error != 0)
+		fail("posix_spawn " + args[0], error);
+	return pid;
 }
 
 } // namespace
@@ -111,36 +219,66 @@ std::span<Program const> programs()
 	return built::programs;
 }
 
-std::span<char const* const> manual_pages()
+std::span<Page const> manual_pages()
 {
 	return built::manual_pages;
 }
 
-std::string path_of(std::string_view name)
+namespace {
+
+Program const& find(std::string_view name)
 {
 	for (Program const& program : built::programs) {
 		if (name == program.name)
-			return program.path;
+			return program;
 	}
 	throw std::invalid_argument("no such program: " + std::string(name));
 }
 
-bool sanitized()
+} // namespace
+
+std::string path_of(std::string_view name)
 {
-	return built::sanitized;
+	return find(name).path;
 }
 
-bool binds_now()
+bool installed()
+{
+	return built::installed;
+}
+
+bool link_flags_bind_now()
 {
 	return built::binds_now;
 }
 
-Result run(std::string_view program, Options const& options)
+std::string sanitized_because(Program const& program)
 {
-	std::string const path = path_of(program);
+	if (!built::installed)
+		return built::sanitized ? "the build's flags ask for a sanitizer" : "";
+	std::string const runtime = elf::Facts(program.path).sanitizer_runtime();
+	return runtime.empty() ? "" : "the installed program needs " + runtime;
+}
+
+std::string no_pseudo_terminal_because()
+{
+	try {
+		hung_up_terminal();
+	} catch (std::runtime_error const& error) {
+		return std::string("no pseudo-terminal can be had: ") + error.what();
+	}
+	return "";
+}
+
+Result run(std::string_view name, Options const& options)
+{
+	Program const& program = find(name);
+	std::string const path = program.path;
 	CountFile const count;
 
-	std::vector<std::string> args{path};
+	// Under an emulator, the program is its argument.
+	std::vector<std::string> args(std::begin(built::emulator), std::end(built::emulator));
+	args.push_back(path);
 	args.insert(args.end(), options.args.begin(), options.args.end());
 
 	// The preload is named, not given by path, and found in its directory
@@ -155,7 +293,7 @@ Result run(std::string_view program, Options const& options)
 	};
 	// The fake must come ahead of the sanitizer runtime to interpose time()
 	// and rand(), which that runtime would otherwise refuse.
-	if (built::sanitized)
+	if (!sanitized_because(program).empty())
 		env.emplace_back("ASAN_OPTIONS=verify_asan_link_order=0");
 	if (options.clock)
 		env.push_back(std::string(fake::clock_env) + "=" + std::to_string(*options.clock));
@@ -167,42 +305,22 @@ Result run(std::string_view program, Options const& options)
 	}
 	env.insert(env.end(), options.env.begin(), options.env.end());
 
-	auto pointers = [](std::vector<std::string>& strings) {
-		std::vector<char*> result;
-		for (std::string& s : strings)
-			result.push_back(s.data());
-		result.push_back(nullptr);
-		return result;
-	};
-	std::vector<char*> const argv = pointers(args);
-	std::vector<char*> const envp = pointers(env);
-
-	int out[2] = {-1, -1};
-	int err[2];
-	if (pipe2(err, O_CLOEXEC) != 0)
-		fail("pipe2");
-	int const in = open_or_fail("/dev/null", O_RDONLY);
-	int sink = -1;
-	int unread = -1; // a reader kept open, but not read, while the child runs
+	auto [err, err_sink] = pipe_or_fail();
+	Fd const in = open_or_fail("/dev/null", O_RDONLY);
+	Fd out;    // read by the test
+	Fd sink;   // the child's standard output; none where it is closed
+	Fd unread; // a reader kept open, but not read, while the child runs
 	switch (options.sink) {
 	case Sink::pipe:
+		std::tie(out, sink) = pipe_or_fail();
+		break;
 	case Sink::widowed_pipe:
-		if (pipe2(out, O_CLOEXEC) != 0)
-			fail("pipe2");
-		sink = out[1];
 		// Closed before the child exists, so no write of its can find a reader.
-		if (options.sink == Sink::widowed_pipe) {
-			close(out[0]);
-			out[0] = -1;
-		}
+		sink = pipe_or_fail().second;
 		break;
 	case Sink::full_pipe:
-		if (pipe2(out, O_CLOEXEC | O_NONBLOCK) != 0)
-			fail("pipe2");
-		fill(out[1]);
-		sink = out[1];
-		unread = out[0];
-		out[0] = -1;
+		std::tie(unread, sink) = pipe_or_fail(O_NONBLOCK);
+		fill(sink.get());
 		break;
 	case Sink::full_device:
 		sink = open_or_fail("/dev/full", O_WRONLY);
@@ -217,41 +335,13 @@ Result run(std::string_view program, Options const& options)
 		break;
 	}
 
-	pid_t const pid = fork();
-	if (pid < 0)
-		fail("fork");
-	if (pid == 0) {
-		// Only async-signal-safe calls from here to exec.
-		auto const place = [](int fd, int target) {
-			if (fd == target)
-				fcntl(fd, F_SETFD, 0);
-			else
-				dup2(fd, target);
-		};
-		place(in, 0);
-		if (sink >= 0)
-			place(sink, 1);
-		else
-			close(1);
-		place(err[1], 2);
-		// Whatever the test runner blocked or ignored, and so passed on.
-		sigset_t none;
-		sigemptyset(&none);
-		sigprocmask(SIG_SETMASK, &none, nullptr);
-		for (int sig = 1; sig < NSIG; sig++)
-			signal(sig, SIG_DFL);
-		if (options.ignore_sigpipe)
-			signal(SIGPIPE, SIG_IGN);
-		execve(argv[0], argv.data(), envp.data());
-		_exit(127);
-	}
-	close(in);
-	if (sink >= 0)
-		close(sink);
-	close(err[1]);
+	pid_t const pid = spawn(args, env, in.get(), sink.get(), err_sink.get(), options.ignore_sigpipe);
+	sink.close();
+	err_sink.close();
 
 	Result result;
-	struct pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+	struct pollfd fds[2] = {{out.get(), POLLIN, 0}, {err.get(), POLLIN, 0}};
+	Fd* const ends[2] = {&out, &err};
 	std::string* const into[2] = {&result.out, &result.err};
 	while (fds[0].fd >= 0 || fds[1].fd >= 0) {
 		if (poll(fds, 2, -1) < 0) {
@@ -267,7 +357,7 @@ Result run(std::string_view program, Options const& options)
 			if (n > 0) {
 				into[i]->append(buffer, static_cast<size_t>(n));
 			} else if (n == 0 || errno != EINTR) {
-				close(fds[i].fd);
+				ends[i]->close();
 				fds[i].fd = -1;
 			}
 		}
@@ -278,8 +368,6 @@ Result run(std::string_view program, Options const& options)
 		if (errno != EINTR)
 			fail("waitpid");
 	}
-	if (unread >= 0)
-		close(unread);
 	result.status = describe(status);
 	result.draws = count.read();
 	return result;

@@ -1,8 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The bricoles authors
 // SPDX-License-Identifier: MIT
 
-// Runs a built program as a child process, exec'd directly with the fake
-// clock and generator preloaded, and collects its bytes and how it ended.
+// Runs a program under test as a child process, with the fake clock and
+// generator preloaded, and collects its bytes and how it ended. The programs
+// are the build's own or, in a suite configured for them, installed ones.
 #pragma once
 
 #include <optional>
@@ -19,17 +20,30 @@ struct Program {
 	char const* path;
 };
 
-// Every program the build makes, with the path of its executable.
+// A manual page, in English ("en") or another language.
+struct Page {
+	char const* program;
+	char const* language;
+	char const* path; // may be compressed with gzip
+};
+
+// Every program under test, with the path of its executable.
 std::span<Program const> programs();
 std::string path_of(std::string_view name);
-// Every manual page the build makes: man/<program>.6 in English,
-// man/<language>/<program>.6 in other languages.
-std::span<char const* const> manual_pages();
+// Every manual page under test.
+std::span<Page const> manual_pages();
 
-// Whether the build under test is instrumented by the sanitizers.
-bool sanitized();
+// Whether the programs under test are installed ones; otherwise the build's.
+bool installed();
 // Whether the build's link flags ask for immediate binding.
-bool binds_now();
+bool link_flags_bind_now();
+// Why a program under test may need more than the C library: the build's
+// flags ask for a sanitizer, or the installed executable needs its run time.
+// Empty where neither holds.
+std::string sanitized_because(Program const& program);
+// Why no pseudo-terminal can be had here (a build chroot without /dev/pts),
+// or empty where one can.
+std::string no_pseudo_terminal_because();
 
 // Where the child's standard output goes.
 enum class Sink {
@@ -60,6 +74,7 @@ struct Result {
 
 // How gtest names these in test lists and failure messages.
 inline void PrintTo(Program const& program, std::ostream* out) { *out << program.name; }
+inline void PrintTo(Page const& page, std::ostream* out) { *out << page.program << " (" << page.language << ")"; }
 
 Result run(std::string_view program, Options const& options = {});
 

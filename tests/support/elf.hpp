@@ -1,0 +1,36 @@
+// SPDX-FileCopyrightText: 2026 The bricoles authors
+// SPDX-License-Identifier: MIT
+
+// The few facts of an ELF executable that its hardening and its run-time
+// needs show in, read with libelf for whatever architecture it was built.
+#pragma once
+
+#include <gelf.h>
+
+#include <string>
+#include <vector>
+
+namespace elf {
+
+struct Facts {
+	GElf_Half type = 0;
+	std::string interpreter; // the program interpreter's path, if it has one
+	bool relro = false;
+	bool stack_seen = false;
+	bool stack_executable = false;
+	GElf_Xword flags = 0;
+	GElf_Xword flags_1 = 0;
+	std::vector<std::string> needed;
+
+	explicit Facts(std::string const& path);
+
+	bool binds_now() const { return (flags & DF_BIND_NOW) != 0 || (flags_1 & DF_1_NOW) != 0; }
+	// The libraries needed beside the program interpreter. On some targets
+	// (aarch64's stack protector guard lives in the dynamic loader) the
+	// interpreter is named among them too; it is loaded in any case.
+	std::vector<std::string> needed_beside_interpreter() const;
+	// The first needed library that is a sanitizer's run time, or empty.
+	std::string sanitizer_runtime() const;
+};
+
+} // namespace elf
