@@ -10,6 +10,8 @@
 page=$1
 shift
 command -v groff >/dev/null 2>&1 || { echo "groff is not installed"; exit 77; }
+# The pages name their encoding, so they must render alike in any locale.
+export LC_ALL=C
 case $page in
 *.gz) read_page="gzip -dc" ;;
 *) read_page="cat" ;;
