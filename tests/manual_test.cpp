@@ -105,13 +105,14 @@ std::vector<Example> examples_of(std::string const& path)
 	return examples;
 }
 
-// The second pinned by "TZ=UTC faketime 'YYYY-MM-DD hh:mm:ss' PROGRAM", or
-// none for a plain "PROGRAM"; anything else is not a command the test knows.
+// The second pinned by "TZ=UTC faketime -f 'YYYY-MM-DD hh:mm:ss' PROGRAM"
+// (-f stops the clock there, so that every run reads that second), or none
+// for a plain "PROGRAM"; anything else is not a command the test knows.
 std::optional<long long> pinned_clock(std::string const& command, std::string const& program)
 {
 	if (command == program)
 		return std::nullopt;
-	std::string const pin = "TZ=UTC faketime '";
+	std::string const pin = "TZ=UTC faketime -f '";
 	std::tm when{};
 	int end = 0;
 	if (command.rfind(pin, 0) != 0
