@@ -11,6 +11,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -50,21 +52,49 @@ __attribute__((destructor)) void at_exit()
 	write_count();
 }
 
+// The clock as a program reads it: pinned, or the real one, in seconds.
+// The real one is read through clock_gettime, 64 bits wide like time_t here,
+// and not through a 32-bit time() that fails past 2038.
+long long now()
+{
+	if (char const* const pinned = std::getenv(fake::clock_env))
+		return std::strtoll(pinned, nullptr, 10);
+	struct timespec real = {};
+	clock_gettime(CLOCK_REALTIME, &real);
+	return real.tv_sec;
+}
+
 } // namespace
+
+// The build asks for a 64-bit time_t on every target. Where glibc's own is
+// 32 bits, its header then names this definition __time64, which is what
+// the programs import there; elsewhere it is time() itself.
+static_assert(sizeof(time_t) == 8, "time_t is 64 bits wide");
 
 extern "C" time_t time(time_t* result) noexcept
 {
-	time_t now;
-	if (char const* const pinned = std::getenv(fake::clock_env)) {
-		now = static_cast<time_t>(std::strtoll(pinned, nullptr, 10));
-	} else {
-		auto const real = reinterpret_cast<time_t (*)(time_t*)>(dlsym(RTLD_NEXT, "time"));
-		now = real(nullptr);
+	time_t const seconds = static_cast<time_t>(now());
+	if (result != nullptr)
+		*result = seconds;
+	return seconds;
+}
+
+#if __TIMESIZE == 32
+// The 32-bit time() of a program built without a 64-bit time_t: like
+// glibc's, it fails once the second no longer fits.
+extern "C" std::int32_t time32(std::int32_t* result) noexcept __asm__("time");
+extern "C" std::int32_t time32(std::int32_t* result) noexcept
+{
+	long long const seconds = now();
+	if (seconds < INT32_MIN || seconds > INT32_MAX) {
+		errno = EOVERFLOW;
+		return -1;
 	}
 	if (result != nullptr)
-		*result = now;
-	return now;
+		*result = static_cast<std::int32_t>(seconds);
+	return static_cast<std::int32_t>(seconds);
 }
+#endif
 
 extern "C" int rand() noexcept
 {
