@@ -136,6 +136,12 @@ Property const properties[] = {
         }},
     {"HasNonExecutableStack", [](elf::Facts const& elf) { return elf.stack_seen && !elf.stack_executable; },
         always_checked},
+    // Where time_t is 32 bits by default, time() fails from 2038 on; the
+    // programs must read glibc's 64-bit clock (__time64) instead.
+    {"ReadsNo32BitClock", [](elf::Facts const& elf) { return !elf.imports("time"); },
+        [](Program const&, elf::Facts const& elf) -> std::string {
+	        return elf.time_is_32_bits_by_default() ? "" : "time_t is 64 bits wide on this target whatever the flags";
+        }},
 };
 
 void PrintTo(Property const& property, std::ostream* out)

@@ -6,8 +6,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 
@@ -17,6 +19,13 @@ Facts::Facts(std::string const& path)
 {
 	auto const fail = [&](char const* what) {
 		throw std::runtime_error(path + ": " + what + ": " + elf_errmsg(-1));
+	};
+	// An offset or size in the file, as the runner's size_t: a 64-bit
+	// file's may not fit where the runner is 32-bit.
+	auto const as_size = [&](GElf_Xword value, char const* what) {
+		if (value > std::numeric_limits<size_t>::max())
+			fail(what);
+		return static_cast<size_t>(value);
 	};
 	if (elf_version(EV_CURRENT) == EV_NONE)
 		fail("libelf");
@@ -34,6 +43,8 @@ Facts::Facts(std::string const& path)
 	if (gelf_getehdr(elf.get(), &header) == nullptr)
 		fail("ELF header");
 	type = header.e_type;
+	machine = header.e_machine;
+	wide = header.e_ident[EI_CLASS] == ELFCLASS64;
 
 	size_t segments = 0;
 	if (elf_getphdrnum(elf.get(), &segments) != 0)
@@ -46,9 +57,11 @@ Facts::Facts(std::string const& path)
 		case PT_INTERP: {
 			size_t size = 0;
 			char const* const bytes = elf_rawfile(elf.get(), &size);
-			if (bytes == nullptr || segment.p_offset + segment.p_filesz > size || segment.p_filesz == 0)
+			size_t const offset = as_size(segment.p_offset, "program interpreter");
+			size_t const length = as_size(segment.p_filesz, "program interpreter");
+			if (bytes == nullptr || length == 0 || offset > size || length > size - offset)
 				fail("program interpreter");
-			interpreter.assign(bytes + segment.p_offset, segment.p_filesz - 1);
+			interpreter.assign(bytes + offset, length - 1);
 			break;
 		}
 		case PT_GNU_RELRO: relro = true; break;
@@ -64,6 +77,10 @@ Facts::Facts(std::string const& path)
 		GElf_Shdr section_header;
 		if (gelf_getshdr(section, &section_header) == nullptr)
 			fail("section header");
+		if (section_header.sh_type == SHT_DYNSYM) {
+			read_imports(elf.get(), section, section_header);
+			continue;
+		}
 		if (section_header.sh_type != SHT_DYNAMIC)
 			continue;
 		Elf_Data* const data = elf_getdata(section, nullptr);
@@ -76,13 +93,36 @@ Facts::Facts(std::string const& path)
 			} else if (entry.d_tag == DT_FLAGS_1) {
 				flags_1 = entry.d_un.d_val;
 			} else if (entry.d_tag == DT_NEEDED) {
-				char const* const name = elf_strptr(elf.get(), section_header.sh_link, entry.d_un.d_val);
+				char const* const name = elf_strptr(elf.get(), section_header.sh_link,
+				    as_size(entry.d_un.d_val, "needed library's name"));
 				if (name == nullptr)
 					fail("needed library's name");
 				needed.emplace_back(name);
 			}
 		}
 	}
+}
+
+void Facts::read_imports(Elf* elf, Elf_Scn* symbols, GElf_Shdr const& header)
+{
+	Elf_Data* const data = elf_getdata(symbols, nullptr);
+	if (data == nullptr || header.sh_entsize == 0)
+		throw std::runtime_error(std::string("dynamic symbols: ") + elf_errmsg(-1));
+	GElf_Xword const count = header.sh_size / header.sh_entsize;
+	for (GElf_Xword i = 1; i < count && i <= std::numeric_limits<int>::max(); i++) {
+		GElf_Sym symbol;
+		if (gelf_getsym(data, static_cast<int>(i), &symbol) == nullptr)
+			throw std::runtime_error(std::string("dynamic symbol: ") + elf_errmsg(-1));
+		if (symbol.st_shndx != SHN_UNDEF)
+			continue;
+		if (char const* const name = elf_strptr(elf, header.sh_link, symbol.st_name); name != nullptr && *name != '\0')
+			imported.emplace_back(name);
+	}
+}
+
+bool Facts::imports(std::string const& symbol) const
+{
+	return std::find(imported.begin(), imported.end(), symbol) != imported.end();
 }
 
 std::vector<std::string> Facts::needed_beside_interpreter() const

@@ -14,6 +14,8 @@ namespace elf {
 
 struct Facts {
 	GElf_Half type = 0;
+	GElf_Half machine = 0;
+	bool wide = false; // a 64-bit ELF file
 	std::string interpreter; // the program interpreter's path, if it has one
 	bool relro = false;
 	bool stack_seen = false;
@@ -21,6 +23,7 @@ struct Facts {
 	GElf_Xword flags = 0;
 	GElf_Xword flags_1 = 0;
 	std::vector<std::string> needed;
+	std::vector<std::string> imported; // the undefined dynamic symbols
 
 	explicit Facts(std::string const& path);
 
@@ -31,6 +34,13 @@ struct Facts {
 	std::vector<std::string> needed_beside_interpreter() const;
 	// The first needed library that is a sanitizer's run time, or empty.
 	std::string sanitizer_runtime() const;
+	bool imports(std::string const& symbol) const;
+	// Whether glibc's time_t is 32 bits wide here unless the build asks for
+	// 64: on every 32-bit Linux target but x32.
+	bool time_is_32_bits_by_default() const { return !wide && machine != EM_X86_64; }
+
+private:
+	void read_imports(Elf* elf, Elf_Scn* symbols, GElf_Shdr const& header);
 };
 
 } // namespace elf
