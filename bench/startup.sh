@@ -15,12 +15,16 @@ for tool in valgrind hyperfine; do
 	fi
 done
 
-build=build/release
-[ -f "$build/CMakeCache.txt" ] || cmake --preset release >/dev/null
-cmake --build --preset release --target Cascadelle Barrasol rivoda do_nothing >/dev/null
+# The baseline, then every program of the list the build reads.
+names=(do_nothing)
+paths=(build/release/bench/do_nothing)
+while read -r _ name; do
+	names+=("$name")
+	paths+=("build/release/bin/$name")
+done < <(grep -v '^#' programs.list)
 
-names=(do_nothing Cascadelle Barrasol rivoda)
-paths=("$build/bench/do_nothing" "$build/bin/Cascadelle" "$build/bin/Barrasol" "$build/bin/rivoda")
+[ -f build/release/CMakeCache.txt ] || cmake --preset release >/dev/null
+cmake --build --preset release --target "${names[@]}" >/dev/null
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

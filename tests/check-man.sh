@@ -65,7 +65,7 @@ hyphenation)
 					broken = substr(words[n], 1, length(words[n]) - 3)
 				}')
 		if [ -n "$split" ]; then
-			echo "at $width columns, hyphenation splits:" $split
+			echo "at $width columns, hyphenation splits: $(printf '%s\n' "$split" | tr '\n' ' ')"
 			status=1
 		fi
 		width=$((width + 1))
