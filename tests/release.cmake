@@ -4,12 +4,16 @@
 # Run with cmake -P: fails unless every place that names the release gives
 # the build's version and date (YYYY-MM-DD). Set VERSION, DATE, SOURCE_DIR,
 # and PAGES (a list, may be empty) to the configured manual pages.
+cmake_minimum_required(VERSION 3.25)
+
+# A function, not a macro: a macro would substitute the regular expression
+# into its body and have it parsed a second time, escapes and all.
 set(failures "")
-macro(expect what text regex)
-  if(NOT "${text}" MATCHES "${regex}")
-    string(APPEND failures "\n  ${what}: \"${text}\" is not of ${VERSION} (${DATE})")
+function(expect what text regex)
+  if(NOT text MATCHES "${regex}")
+    set(failures "${failures}\n  ${what}: \"${text}\" is not of ${VERSION} (${DATE})" PARENT_SCOPE)
   endif()
-endmacro()
+endfunction()
 
 string(REGEX MATCH "^([0-9]+)-([0-9]+)-([0-9]+)$" date "${DATE}")
 set(year "${CMAKE_MATCH_1}")
