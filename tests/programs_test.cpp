@@ -52,6 +52,19 @@ TEST_P(EveryProgram, IgnoresArgumentsEnvironmentAndLocale)
 	EXPECT_EQ(got.status, "exit 0");
 }
 
+// Handed an extra open pipe, a program writes nothing to it: its output
+// goes to its own streams alone.
+TEST_P(EveryProgram, WritesToNoOtherDescriptor)
+{
+	child::Options options;
+	options.clock = 1766397600;
+	options.extra_pipe = true;
+	child::Result const got = child::run(GetParam().name, options);
+	EXPECT_EQ(got.status, "exit 0");
+	EXPECT_FALSE(got.out.empty());
+	EXPECT_EQ(got.extra, "");
+}
+
 struct SinkCase {
 	char const* name;
 	Sink sink;

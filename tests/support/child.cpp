@@ -15,7 +15,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -104,8 +106,11 @@ class CountFile {
 public:
 	CountFile()
 	{
-		char const* const dir = std::getenv("TMPDIR");
-		path_ = std::string(dir != nullptr && *dir != '\0' ? dir : "/tmp") + "/draws.XXXXXX";
+		// TMPDIR where it names a directory the runner can write in.
+		char const* dir = std::getenv("TMPDIR");
+		if (dir == nullptr || *dir == '\0' || access(dir, W_OK | X_OK) != 0)
+			dir = "/tmp";
+		path_ = std::string(dir) + "/draws.XXXXXX";
 		int const fd = mkstemp(path_.data());
 		if (fd < 0)
 			fail("mkstemp " + path_);
@@ -161,11 +166,12 @@ std::vector<char*> pointers(std::vector<std::string>& strings)
 	return result;
 }
 
-// Starts the child with its descriptors placed, an empty signal mask and
-// every signal at its default, but SIGPIPE ignored where asked. posix_spawn
-// rather than fork, which hangs in the child under user-mode emulation.
+// Starts the child with its descriptors placed and no other (but the
+// extra one, as 3, where given), an empty signal mask and every signal at
+// its default, but SIGPIPE ignored where asked. posix_spawn rather than
+// fork, which hangs in the child under user-mode emulation.
 pid_t spawn(std::vector<std::string>& args, std::vector<std::string>& env,
-    int in, int out, int err, bool ignore_sigpipe)
+    int in, int out, int err, int extra, bool ignore_sigpipe)
 {
 	struct Actions {
 		posix_spawn_file_actions_t actions;
@@ -178,6 +184,9 @@ pid_t spawn(std::vector<std::string>& args, std::vector<std::string>& env,
 	else
 		posix_spawn_file_actions_addclose(&files.actions, 1);
 	posix_spawn_file_actions_adddup2(&files.actions, err, 2);
+	if (extra >= 0)
+		posix_spawn_file_actions_adddup2(&files.actions, extra, 3);
+	posix_spawn_file_actions_addclosefrom_np(&files.actions, extra >= 0 ? 4 : 3);
 
 	struct Attributes {
 		posix_spawnattr_t attributes;
@@ -335,19 +344,51 @@ Result run(std::string_view name, Options const& options)
 		break;
 	}
 
-	pid_t const pid = spawn(args, env, in.get(), sink.get(), err_sink.get(), options.ignore_sigpipe);
+	// A descriptor the child has no business writing to.
+	Fd extra, extra_sink;
+	if (options.extra_pipe)
+		std::tie(extra, extra_sink) = pipe_or_fail();
+
+	// A runner started with SIGCHLD ignored would have its children reaped
+	// for it, and waitpid would find none.
+	struct sigaction default_action = {};
+	default_action.sa_handler = SIG_DFL;
+	struct sigaction previous_sigchld;
+	if (sigaction(SIGCHLD, &default_action, &previous_sigchld) != 0)
+		fail("sigaction");
+	struct Restore {
+		struct sigaction const& previous;
+		~Restore() { sigaction(SIGCHLD, &previous, nullptr); }
+	} const restore{previous_sigchld};
+
+	pid_t const pid = spawn(args, env, in.get(), sink.get(), err_sink.get(), extra_sink.get(),
+	    options.ignore_sigpipe);
 	sink.close();
 	err_sink.close();
+	extra_sink.close();
 
 	Result result;
 	struct pollfd fds[2] = {{out.get(), POLLIN, 0}, {err.get(), POLLIN, 0}};
 	Fd* const ends[2] = {&out, &err};
 	std::string* const into[2] = {&result.out, &result.err};
+	auto const deadline = std::chrono::steady_clock::now() + options.deadline;
 	while (fds[0].fd >= 0 || fds[1].fd >= 0) {
-		if (poll(fds, 2, -1) < 0) {
+		auto const left = std::chrono::duration_cast<std::chrono::milliseconds>(
+		    deadline - std::chrono::steady_clock::now());
+		int const ready = poll(fds, 2, static_cast<int>(std::max<long long>(left.count(), 0)));
+		if (ready < 0) {
 			if (errno == EINTR)
 				continue;
 			fail("poll");
+		}
+		if (ready == 0) {
+			// Past its deadline: killed, and the test told what it printed.
+			kill(pid, SIGKILL);
+			waitpid(pid, nullptr, 0);
+			throw std::runtime_error(std::string(name) + " still ran after "
+			    + std::to_string(options.deadline.count()) + " s and was killed; it had printed "
+			    + std::to_string(result.out.size()) + " bytes: \"" + result.out
+			    + "\" and on standard error: \"" + result.err + "\"");
 		}
 		for (int i = 0; i < 2; i++) {
 			if (fds[i].fd < 0 || fds[i].revents == 0)
@@ -370,6 +411,15 @@ Result run(std::string_view name, Options const& options)
 	}
 	result.status = describe(status);
 	result.draws = count.read();
+	if (options.extra_pipe) {
+		// The child is gone, and with it every write end.
+		char buffer[4096];
+		ssize_t n;
+		while ((n = read(extra.get(), buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR)) {
+			if (n > 0)
+				result.extra.append(buffer, static_cast<size_t>(n));
+		}
+	}
 	return result;
 }
 

@@ -6,6 +6,7 @@
 // are the build's own or, in a suite configured for them, installed ones.
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <ostream>
 #include <span>
@@ -63,6 +64,8 @@ struct Options {
 	std::optional<std::vector<int>> draws;   // what rand() returns, in order
 	Sink sink = Sink::pipe;
 	bool ignore_sigpipe = false;             // otherwise every signal is at its default
+	bool extra_pipe = false;                 // a pipe's write end as descriptor 3
+	std::chrono::seconds deadline{20};       // past it the child is killed, and run() throws
 };
 
 struct Result {
@@ -70,6 +73,7 @@ struct Result {
 	std::string err;
 	std::string status; // "exit N" or "signal NAME"
 	int draws = -1;     // rand() calls made; -1 if the count was never written
+	std::string extra;  // what arrived on the extra pipe
 };
 
 // How gtest names these in test lists and failure messages.
