@@ -15,11 +15,11 @@ while read -r _ name; do
 done < <(grep -v '^#' programs.list)
 
 # The lintian tags a Debian upload may carry: those that want a published
-# home page or a bug number, which the project has not got; and those by
-# which a suite older than the one the package targets (unstable) asks for
-# what newer dpkg defaults, or finds the Standards-Version or the debhelper
-# compat level newer than it knows.
-lintian_allowed='(no-homepage-field|debian-watch-file-is-missing|upstream-metadata-file-is-missing|initial-upload-closes-no-bugs|newer-standards-version|recommended-field|silent-on-rules-requiring-root|package-uses-experimental-debhelper-compat-version)'
+# home page or a bug number, which the project has not got; those by which
+# a suite older than the one the package targets (unstable) asks for what
+# newer dpkg defaults, or finds the Standards-Version newer than it knows;
+# and unstable's wish for debhelper compat 14, which bookworm lacks.
+lintian_allowed='(no-homepage-field|debian-watch-file-is-missing|upstream-metadata-file-is-missing|initial-upload-closes-no-bugs|newer-standards-version|recommended-field|silent-on-rules-requiring-root|package-uses-old-debhelper-compat-version)'
 # lintian's output on standard input, less the allowed tags.
 lintian_unexpected() {
 	grep -Ev "^[EWIPXO]: bricoles( source)?: $lintian_allowed( |$)" || true
