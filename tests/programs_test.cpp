@@ -7,6 +7,7 @@
 
 #include "child.hpp"
 #include "elf.hpp"
+#include "fake_time_rand.hpp"
 
 #include <gtest/gtest.h>
 
@@ -65,6 +66,22 @@ TEST_P(EveryProgram, WritesToNoOtherDescriptor)
 	EXPECT_EQ(got.extra, "");
 }
 
+// Every write succeeds and the final close fails, as a device or a network
+// file system may report a write-back error only then: the program says so,
+// with the reason, and fails.
+TEST_P(EveryProgram, ReportsAFailingClose)
+{
+	child::Options options;
+	options.clock = 1766397600;
+	options.close_fails = true;
+	child::Result const got = child::run(GetParam().name, options);
+	if (got.status == "exit " + std::to_string(fake::launcher_refused))
+		GTEST_SKIP() << got.err;
+	EXPECT_EQ(got.err, std::string(GetParam().name) + " : erreur d'\xC3\xA9" "criture : Input/output error\n");
+	EXPECT_EQ(got.status, "exit 1");
+	EXPECT_FALSE(got.out.empty());
+}
+
 struct SinkCase {
 	char const* name;
 	Sink sink;
@@ -92,15 +109,28 @@ void PrintTo(SinkCase const& sink, std::ostream* out)
 	*out << sink.name;
 }
 
-class WriteFailure : public testing::TestWithParam<std::tuple<Program, SinkCase>> {};
+// The reason is in English for every user: the programs never set their
+// locale, so the C library's messages stay untranslated.
+enum class User { plain, french };
+
+using WriteFailureCase = std::tuple<Program, SinkCase, User>;
+
+std::string write_failure_name(testing::TestParamInfo<WriteFailureCase> const& test)
+{
+	auto const& [program, sink, user] = test.param;
+	return std::string(program.name) + "_" + sink.name + (user == User::french ? "_French" : "");
+}
+
+class WriteFailure : public testing::TestWithParam<WriteFailureCase> {};
 
 INSTANTIATE_TEST_SUITE_P(, WriteFailure,
-    testing::Combine(testing::ValuesIn(child::programs()), testing::ValuesIn(sink_cases)),
-    program_and_case<SinkCase>);
+    testing::Combine(testing::ValuesIn(child::programs()), testing::ValuesIn(sink_cases),
+        testing::Values(User::plain, User::french)),
+    write_failure_name);
 
 TEST_P(WriteFailure, IsReportedOnceWithTheReasonAndStatus)
 {
-	auto const& [program, sink] = GetParam();
+	auto const& [program, sink, user] = GetParam();
 	if (sink.sink == Sink::hung_up_tty) {
 		if (std::string const reason = child::no_pseudo_terminal_because(); !reason.empty())
 			GTEST_SKIP() << reason;
@@ -108,6 +138,10 @@ TEST_P(WriteFailure, IsReportedOnceWithTheReasonAndStatus)
 	child::Options options;
 	options.sink = sink.sink;
 	options.ignore_sigpipe = sink.ignore_sigpipe;
+	if (user == User::french) {
+		if (std::string const reason = child::as_french_user(options.env); !reason.empty())
+			GTEST_SKIP() << reason;
+	}
 
 	child::Result const got = child::run(program.name, options);
 	std::string const expected_err = sink.reason != nullptr

@@ -10,7 +10,8 @@
 # the host's through multiarch:
 #   dpkg --add-architecture <arch> && apt-get update
 #   apt-get install g++-<triplet> qemu-user-static \
-#     libgtest-dev:<arch> libelf-dev:<arch> zlib1g-dev:<arch>
+#     libc6:<arch> libstdc++6:<arch> libgtest-dev:<arch> libelf-dev:<arch> \
+#     zlib1g-dev:<arch> libseccomp-dev:<arch>
 # and the programs and tests run under qemu-user, which loads them with one
 # C library and its own loader: the multiarch one (libc6:<arch>) where it is
 # installed, else the cross compiler's copy (/usr/<triplet>), never a mix.

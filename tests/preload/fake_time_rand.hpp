@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The bricoles authors
 // SPDX-License-Identifier: MIT
 
-// What the tests and the preload library agree on.
+// What the tests, the preload library and the launcher agree on.
 #pragma once
 
 namespace fake {
@@ -15,5 +15,7 @@ inline constexpr char draws_env[] = "FAKE_RAND";
 inline constexpr char count_env[] = "FAKE_RAND_COUNT";
 // A draw past the end of the script ends the process with this status.
 inline constexpr int script_exhausted = 86;
+// The close_fails launcher exits so where it cannot do its work.
+inline constexpr int launcher_refused = 87;
 
 } // namespace fake

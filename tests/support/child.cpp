@@ -8,6 +8,7 @@
 #include "fake_time_rand.hpp"
 
 #include <fcntl.h>
+#include <locale.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -279,14 +280,54 @@ std::string no_pseudo_terminal_because()
 	return "";
 }
 
+std::string as_french_user(std::vector<std::string>& env)
+{
+	char const name[] = "fr_FR.UTF-8";
+	// The system's locale, or else the one compiled for the suite, which
+	// glibc finds where LOCPATH says, for the runner as for the child.
+	locale_t french = newlocale(LC_ALL_MASK, name, nullptr);
+	bool const system = french != nullptr;
+	if (!system) {
+		char const* const previous = std::getenv("LOCPATH");
+		std::string const saved = previous != nullptr ? previous : "";
+		setenv("LOCPATH", built::french_locales, 1);
+		french = newlocale(LC_ALL_MASK, name, nullptr);
+		int const error = errno;
+		if (previous != nullptr)
+			setenv("LOCPATH", saved.c_str(), 1);
+		else
+			unsetenv("LOCPATH");
+		errno = error;
+	}
+	if (french == nullptr) {
+		std::ifstream why(std::string(built::french_locales) + "/why");
+		std::string reason;
+		std::getline(why, reason);
+		return "no French locale can be had: " + (reason.empty() ? std::string(std::strerror(errno)) : reason);
+	}
+	std::string const message = strerror_l(ENOSPC, french);
+	freelocale(french);
+	if (message == "No space left on device")
+		return "the C library's messages have no French translation here (Debian's libc-l10n has them)";
+	if (!system)
+		env.push_back(std::string("LOCPATH=") + built::french_locales);
+	for (char const* variable : {"LANG=", "LC_ALL="})
+		env.push_back(variable + std::string(name));
+	env.emplace_back("LANGUAGE=fr");
+	return "";
+}
+
 Result run(std::string_view name, Options const& options)
 {
 	Program const& program = find(name);
 	std::string const path = program.path;
 	CountFile const count;
 
-	// Under an emulator, the program is its argument.
+	// Under an emulator, the program is its argument, and so it is the
+	// launcher's where one is asked for.
 	std::vector<std::string> args(std::begin(built::emulator), std::end(built::emulator));
+	if (options.close_fails)
+		args.emplace_back(built::close_fails);
 	args.push_back(path);
 	args.insert(args.end(), options.args.begin(), options.args.end());
 

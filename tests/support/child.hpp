@@ -45,6 +45,10 @@ std::string sanitized_because(Program const& program);
 // Why no pseudo-terminal can be had here (a build chroot without /dev/pts),
 // or empty where one can.
 std::string no_pseudo_terminal_because();
+// Adds to env what a French user's environment holds (LANG, LC_ALL and
+// LANGUAGE, and LOCPATH where the locale is the suite's own). Returns why
+// that cannot show in the C library's messages here, or empty.
+std::string as_french_user(std::vector<std::string>& env);
 
 // Where the child's standard output goes.
 enum class Sink {
@@ -65,6 +69,7 @@ struct Options {
 	Sink sink = Sink::pipe;
 	bool ignore_sigpipe = false;             // otherwise every signal is at its default
 	bool extra_pipe = false;                 // a pipe's write end as descriptor 3
+	bool close_fails = false;                // close(2) of descriptor 1 fails with EIO
 	std::chrono::seconds deadline{20};       // past it the child is killed, and run() throws
 };
 
