@@ -4,6 +4,7 @@
 // The ball-drop board: where the balls land and the report it prints.
 
 #include "child.hpp"
+#include "random_cases.hpp"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +26,7 @@ std::string report(Counts const& counts)
 	std::string text;
 	for (size_t hole = 0; hole < counts.size(); hole++) {
 		text += "\nBilles tomb\xC3\xA9" "es dans le trou " + std::to_string(hole + 1) + " : ";
-		text += child::bar(counts[hole]) + "\n";
+		text += random_cases::bar(counts[hole]) + "\n";
 	}
 	return text + "\n";
 }
@@ -81,14 +82,14 @@ TEST(Board, PrintsTheWorkedExampleByteForByte)
 	EXPECT_EQ(got.draws, balls * draws_per_ball);
 }
 
-class BoardClock : public testing::TestWithParam<child::ClockCase> {};
+class BoardClock : public testing::TestWithParam<random_cases::ClockCase> {};
 
-INSTANTIATE_TEST_SUITE_P(, BoardClock, testing::ValuesIn(child::clock_cases()),
+INSTANTIATE_TEST_SUITE_P(, BoardClock, testing::ValuesIn(random_cases::clock_cases),
     [](auto const& test) { return std::string(test.param.name); });
 
 TEST_P(BoardClock, GivesThePlatformGeneratorsReport)
 {
-	child::ClockCase const& clock = GetParam();
+	random_cases::ClockCase const& clock = GetParam();
 	Counts const counts = counts_for_seed(clock.seed);
 	ASSERT_NE(counts, counts_for_seed(clock.mistaken)) << "this clock cannot tell a wrong cut";
 

@@ -5,6 +5,7 @@
 // remainder on division by 21.
 
 #include "child.hpp"
+#include "random_cases.hpp"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +23,7 @@ std::string chart(std::vector<int> const& lengths)
 {
 	std::string text;
 	for (int const length : lengths)
-		text += child::bar(length) + "\n";
+		text += random_cases::bar(length) + "\n";
 	return text;
 }
 
@@ -35,14 +36,14 @@ std::vector<int> lengths_for_seed(unsigned int seed)
 	return lengths;
 }
 
-class ChartClock : public testing::TestWithParam<child::ClockCase> {};
+class ChartClock : public testing::TestWithParam<random_cases::ClockCase> {};
 
-INSTANTIATE_TEST_SUITE_P(, ChartClock, testing::ValuesIn(child::clock_cases()),
+INSTANTIATE_TEST_SUITE_P(, ChartClock, testing::ValuesIn(random_cases::clock_cases),
     [](auto const& test) { return std::string(test.param.name); });
 
 TEST_P(ChartClock, GivesThePlatformGeneratorsChart)
 {
-	child::ClockCase const& clock = GetParam();
+	random_cases::ClockCase const& clock = GetParam();
 	std::vector<int> const lengths = lengths_for_seed(clock.seed);
 	ASSERT_NE(lengths, lengths_for_seed(clock.mistaken)) << "this clock cannot tell a wrong cut";
 

@@ -464,24 +464,4 @@ Result run(std::string_view name, Options const& options)
 	return result;
 }
 
-std::span<ClockCase const> clock_cases()
-{
-	static ClockCase const cases[] = {
-	    {"Today", 1766397600, 1766397600u, 1766397601u},
-	    {"Epoch", 0, 0u, 2u},
-	    {"PastInt32", 2147483648LL, 2147483648u, 2147483647u},
-	    {"PastUint32", 4294967296LL + 7, 7u, 4294967295u},
-	    {"MinusOne", -1, 4294967295u, 0u},
-	};
-	return cases;
-}
-
-std::string bar(int n)
-{
-	std::string glyphs;
-	for (int i = 0; i < n; i++)
-		glyphs += "\xE2\x96\x84";
-	return glyphs;
-}
-
 } // namespace child

@@ -87,19 +87,4 @@ inline void PrintTo(Page const& page, std::ostream* out) { *out << page.program 
 
 Result run(std::string_view program, Options const& options = {});
 
-// Pinned clocks and the seed each must give srand(): the clock cut to the
-// seed's unsigned 32-bit width. The mistaken seed is what a wrong cut would
-// give; each program's tests check that their case tells the two apart.
-struct ClockCase {
-	char const* name;
-	long long clock;
-	unsigned int seed;
-	unsigned int mistaken;
-};
-std::span<ClockCase const> clock_cases();
-inline void PrintTo(ClockCase const& clock, std::ostream* out) { *out << "clock " << clock.clock; }
-
-// A bar of n glyphs (U+2584, as its UTF-8 bytes).
-std::string bar(int n);
-
 } // namespace child
