@@ -20,8 +20,7 @@ int main()
 	bool const close_failed = std::fclose(stdout) != 0;
 	if (write_failed || close_failed) {
 		if (close_failed && errno != 0)
-			std::fprintf(stderr, "rivoda : erreur d'\u00e9criture : %s\n",
-			    std::strerror(errno));
+			std::fprintf(stderr, "rivoda : erreur d'\u00e9criture : %s\n", std::strerror(errno));
 		else
 			std::fputs("rivoda : erreur d'\u00e9criture\n", stderr);
 		return 1;

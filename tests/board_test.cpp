@@ -25,7 +25,7 @@ std::string report(Counts const& counts)
 {
 	std::string text;
 	for (size_t hole = 0; hole < counts.size(); hole++) {
-		text += "\nBilles tomb\xC3\xA9" "es dans le trou " + std::to_string(hole + 1) + " : ";
+		text += "\nBilles tomb\u00e9es dans le trou " + std::to_string(hole + 1) + " : ";
 		text += random_cases::bar(counts[hole]) + "\n";
 	}
 	return text + "\n";
@@ -46,7 +46,7 @@ Counts counts_for_seed(unsigned int seed)
 }
 
 #define GLYPH "\xE2\x96\x84"
-#define LABEL(n) "\nBilles tomb\xC3\xA9" "es dans le trou " #n " : "
+#define LABEL(n) "\nBilles tomb\u00e9es dans le trou " #n " : "
 
 TEST(Board, PrintsTheWorkedExampleByteForByte)
 {
@@ -68,6 +68,8 @@ TEST(Board, PrintsTheWorkedExampleByteForByte)
 	options.draws = draws;
 	child::Result const got = child::run(program, options);
 
+	// One line of the report a line.
+	// clang-format off
 	std::string const expected =
 	    LABEL(1) GLYPH "\n"
 	    LABEL(2) GLYPH GLYPH "\n"
@@ -75,6 +77,7 @@ TEST(Board, PrintsTheWorkedExampleByteForByte)
 	    LABEL(4) GLYPH GLYPH "\n"
 	    LABEL(5) "\n"
 	    "\n";
+	// clang-format on
 	EXPECT_EQ(expected.size(), 206u);
 	EXPECT_EQ(got.out, expected);
 	EXPECT_EQ(got.err, "");
@@ -108,13 +111,12 @@ TEST_P(BoardClock, GivesThePlatformGeneratorsReport)
 // the draw rather than its parity lands elsewhere.
 class BoardParity : public testing::TestWithParam<int> {};
 
-INSTANTIATE_TEST_SUITE_P(, BoardParity, testing::Range(0, 16),
-    [](auto const& test) {
-	    std::string name;
-	    for (int row = 0; row < draws_per_ball; row++)
-		    name += (test.param >> row & 1) != 0 ? "Odd" : "Even";
-	    return name;
-    });
+INSTANTIATE_TEST_SUITE_P(, BoardParity, testing::Range(0, 16), [](auto const& test) {
+	std::string name;
+	for (int row = 0; row < draws_per_ball; row++)
+		name += (test.param >> row & 1) != 0 ? "Odd" : "Even";
+	return name;
+});
 
 TEST_P(BoardParity, LandsEveryBallInOnePlusItsOddDraws)
 {

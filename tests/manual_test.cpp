@@ -21,9 +21,9 @@
 namespace {
 
 struct Example {
-	int line;                 // of the command, in the page
-	std::string command;      // as a reader sees it, without the "$ "
-	std::string output;       // the lines shown under it, each with its newline
+	int line;            // of the command, in the page
+	std::string command; // as a reader sees it, without the "$ "
+	std::string output;  // the lines shown under it, each with its newline
 };
 
 // The few roff escapes that the examples use, turned into what the reader
@@ -79,7 +79,7 @@ std::vector<std::string> lines_of(std::string const& path)
 std::vector<Example> examples_of(std::string const& path)
 {
 	std::vector<Example> examples;
-	bool inside = false;     // between .EX and .EE
+	bool inside = false;      // between .EX and .EE
 	bool has_command = false; // the block has shown its first command
 	int number = 0;
 	for (std::string const& line : lines_of(path)) {
@@ -96,7 +96,8 @@ std::vector<Example> examples_of(std::string const& path)
 				examples.push_back({number, text.substr(2), ""});
 				has_command = true;
 			} else if (!has_command) {
-				throw std::runtime_error(where + ": an example that does not start with a command");
+				throw std::runtime_error(
+				    where + ": an example that does not start with a command");
 			} else {
 				examples.back().output += text + "\n";
 			}
@@ -117,7 +118,8 @@ std::optional<long long> pinned_clock(std::string const& command, std::string co
 	int end = 0;
 	if (command.rfind(pin, 0) != 0
 	    || std::sscanf(command.c_str() + pin.size(), "%4d-%2d-%2d %2d:%2d:%2d'%n", &when.tm_year,
-	           &when.tm_mon, &when.tm_mday, &when.tm_hour, &when.tm_min, &when.tm_sec, &end) != 6
+	           &when.tm_mon, &when.tm_mday, &when.tm_hour, &when.tm_min, &when.tm_sec, &end)
+	        != 6
 	    || end == 0 || command.substr(pin.size() + static_cast<size_t>(end)) != " " + program)
 		throw std::runtime_error("not a run of " + program + " the test knows: " + command);
 	when.tm_year -= 1900;

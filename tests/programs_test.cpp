@@ -20,6 +20,9 @@ namespace {
 using child::Program;
 using child::Sink;
 
+// What follows the program's name in its message when it cannot write.
+std::string const write_error = " : erreur d'\u00e9criture";
+
 std::string program_name(testing::TestParamInfo<Program> const& test)
 {
 	return test.param.name;
@@ -77,7 +80,7 @@ TEST_P(EveryProgram, ReportsAFailingClose)
 	child::Result const got = child::run(GetParam().name, options);
 	if (got.status == "exit " + std::to_string(fake::launcher_refused))
 		GTEST_SKIP() << got.err;
-	EXPECT_EQ(got.err, std::string(GetParam().name) + " : erreur d'\xC3\xA9" "criture : Input/output error\n");
+	EXPECT_EQ(got.err, GetParam().name + write_error + " : Input/output error\n");
 	EXPECT_EQ(got.status, "exit 1");
 	EXPECT_FALSE(got.out.empty());
 }
@@ -144,9 +147,8 @@ TEST_P(WriteFailure, IsReportedOnceWithTheReasonAndStatus)
 	}
 
 	child::Result const got = child::run(program.name, options);
-	std::string const expected_err = sink.reason != nullptr
-	    ? std::string(program.name) + " : erreur d'\xC3\xA9" "criture" + sink.reason
-	    : "";
+	std::string const expected_err
+	    = sink.reason != nullptr ? program.name + write_error + sink.reason : "";
 	EXPECT_EQ(got.err, expected_err);
 	EXPECT_EQ(got.status, sink.status);
 	if (sink.sink == Sink::pipe) {
@@ -168,9 +170,15 @@ std::string always_checked(Program const&, elf::Facts const&)
 }
 
 Property const properties[] = {
-    {"NeedsOnlyLibc", [](elf::Facts const& elf) { return elf.needed_beside_interpreter() == std::vector<std::string>{"libc.so.6"}; },
+    {"NeedsOnlyLibc",
+        [](elf::Facts const& elf) {
+	        return elf.needed_beside_interpreter() == std::vector<std::string>{"libc.so.6"};
+        },
         [](Program const& program, elf::Facts const&) { return child::sanitized_because(program); }},
-    {"IsPositionIndependent", [](elf::Facts const& elf) { return elf.type == ET_DYN && !elf.interpreter.empty() && (elf.flags_1 & DF_1_PIE) != 0; },
+    {"IsPositionIndependent",
+        [](elf::Facts const& elf) {
+	        return elf.type == ET_DYN && !elf.interpreter.empty() && (elf.flags_1 & DF_1_PIE) != 0;
+        },
         always_checked},
     // Immediate binding is the builder's choice (Debian's default flags give
     // RELRO without it): checked where the build's flags ask for it, or
@@ -187,7 +195,9 @@ Property const properties[] = {
     // programs must read glibc's 64-bit clock (__time64) instead.
     {"ReadsNo32BitClock", [](elf::Facts const& elf) { return !elf.imports("time"); },
         [](Program const&, elf::Facts const& elf) -> std::string {
-	        return elf.time_is_32_bits_by_default() ? "" : "time_t is 64 bits wide on this target whatever the flags";
+	        return elf.time_is_32_bits_by_default()
+	            ? ""
+	            : "time_t is 64 bits wide on this target whatever the flags";
         }},
 };
 

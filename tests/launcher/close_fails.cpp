@@ -26,11 +26,13 @@ int main(int argc, char** argv)
 	scmp_filter_ctx const filter = seccomp_init(SCMP_ACT_ALLOW);
 	int error = filter == nullptr ? -ENOMEM : 0;
 	if (error == 0)
-		error = seccomp_rule_add(filter, SCMP_ACT_ERRNO(EIO), SCMP_SYS(close), 1, SCMP_A0(SCMP_CMP_EQ, 1));
+		error = seccomp_rule_add(filter, SCMP_ACT_ERRNO(EIO), SCMP_SYS(close), 1,
+		    SCMP_A0(SCMP_CMP_EQ, 1));
 	if (error == 0)
 		error = seccomp_load(filter);
 	if (error != 0) {
-		std::fprintf(stderr, "close_fails: no seccomp filter can be installed: %s\n", std::strerror(-error));
+		std::fprintf(stderr, "close_fails: no seccomp filter can be installed: %s\n",
+		    std::strerror(-error));
 		return fake::launcher_refused;
 	}
 	seccomp_release(filter);

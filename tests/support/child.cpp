@@ -41,8 +41,8 @@ std::string describe(int status)
 		return "exit " + std::to_string(WEXITSTATUS(status));
 	if (WIFSIGNALED(status)) {
 		char const* const name = sigabbrev_np(WTERMSIG(status));
-		return "signal " + (name != nullptr ? "SIG" + std::string(name)
-		                                    : std::to_string(WTERMSIG(status)));
+		return "signal "
+		    + (name != nullptr ? "SIG" + std::string(name) : std::to_string(WTERMSIG(status)));
 	}
 	return "status " + std::to_string(status);
 }
@@ -68,7 +68,10 @@ public:
 		fd_ = fd;
 	}
 	~Fd() { close(); }
-	Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+	Fd(Fd&& other) noexcept
+	    : fd_(std::exchange(other.fd_, -1))
+	{
+	}
 	Fd& operator=(Fd&& other) noexcept
 	{
 		close();
@@ -139,8 +142,7 @@ void fill(int fd)
 {
 	static char const block[4096] = {};
 	for (size_t size = sizeof block; size > 0; size /= 2) {
-		while (write(fd, block, size) > 0) {
-		}
+		while (write(fd, block, size) > 0) {}
 		if (errno != EAGAIN)
 			fail("filling a pipe");
 	}
@@ -171,8 +173,8 @@ std::vector<char*> pointers(std::vector<std::string>& strings)
 // extra one, as 3, where given), an empty signal mask and every signal at
 // its default, but SIGPIPE ignored where asked. posix_spawn rather than
 // fork, which hangs in the child under user-mode emulation.
-pid_t spawn(std::vector<std::string>& args, std::vector<std::string>& env,
-    int in, int out, int err, int extra, bool ignore_sigpipe)
+pid_t spawn(std::vector<std::string>& args, std::vector<std::string>& env, int in, int out, int err,
+    int extra, bool ignore_sigpipe)
 {
 	struct Actions {
 		posix_spawn_file_actions_t actions;
@@ -214,7 +216,8 @@ pid_t spawn(std::vector<std::string>& args, std::vector<std::string>& env,
 	std::vector<char*> const argv = pointers(args);
 	std::vector<char*> const envp = pointers(env);
 	pid_t pid;
-	int const error = posix_spawn(&pid, argv[0], &files.actions, &spawn.attributes, argv.data(), envp.data());
+	int const error
+	    = posix_spawn(&pid, argv[0], &files.actions, &spawn.attributes, argv.data(), envp.data());
 	if (ignore_sigpipe)
 		sigaction(SIGPIPE, &previous, nullptr);
 	if (error != 0)
@@ -303,7 +306,8 @@ std::string as_french_user(std::vector<std::string>& env)
 		std::ifstream why(std::string(built::french_locales) + "/why");
 		std::string reason;
 		std::getline(why, reason);
-		return "no French locale can be had: " + (reason.empty() ? std::string(std::strerror(errno)) : reason);
+		return "no French locale can be had: "
+		    + (reason.empty() ? std::string(std::strerror(errno)) : reason);
 	}
 	std::string const message = strerror_l(ENOSPC, french);
 	freelocale(french);
@@ -335,7 +339,8 @@ Result run(std::string_view name, Options const& options)
 	// as a library would be: the loader splits LD_PRELOAD at blanks, while
 	// LD_LIBRARY_PATH splits only at colons and semicolons.
 	if (std::string_view(built::preload_dir).find_first_of(":;") != std::string_view::npos)
-		throw std::runtime_error(std::string("the preload's directory holds ':' or ';': ") + built::preload_dir);
+		throw std::runtime_error(
+		    std::string("the preload's directory holds ':' or ';': ") + built::preload_dir);
 	std::vector<std::string> env{
 	    std::string("LD_LIBRARY_PATH=") + built::preload_dir,
 	    std::string("LD_PRELOAD=") + built::preload_name,

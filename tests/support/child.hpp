@@ -62,15 +62,15 @@ enum class Sink {
 };
 
 struct Options {
-	std::vector<std::string> args;           // after argv[0]
-	std::vector<std::string> env;            // NAME=VALUE, beside the fakes' own
-	std::optional<long long> clock;          // what time() returns
-	std::optional<std::vector<int>> draws;   // what rand() returns, in order
+	std::vector<std::string> args;         // after argv[0]
+	std::vector<std::string> env;          // NAME=VALUE, beside the fakes' own
+	std::optional<long long> clock;        // what time() returns
+	std::optional<std::vector<int>> draws; // what rand() returns, in order
 	Sink sink = Sink::pipe;
-	bool ignore_sigpipe = false;             // otherwise every signal is at its default
-	bool extra_pipe = false;                 // a pipe's write end as descriptor 3
-	bool close_fails = false;                // close(2) of descriptor 1 fails with EIO
-	std::chrono::seconds deadline{20};       // past it the child is killed, and run() throws
+	bool ignore_sigpipe = false;       // otherwise every signal is at its default
+	bool extra_pipe = false;           // a pipe's write end as descriptor 3
+	bool close_fails = false;          // close(2) of descriptor 1 fails with EIO
+	std::chrono::seconds deadline{20}; // past it the child is killed, and run() throws
 };
 
 struct Result {
@@ -82,8 +82,14 @@ struct Result {
 };
 
 // How gtest names these in test lists and failure messages.
-inline void PrintTo(Program const& program, std::ostream* out) { *out << program.name; }
-inline void PrintTo(Page const& page, std::ostream* out) { *out << page.program << " (" << page.language << ")"; }
+inline void PrintTo(Program const& program, std::ostream* out)
+{
+	*out << program.name;
+}
+inline void PrintTo(Page const& page, std::ostream* out)
+{
+	*out << page.program << " (" << page.language << ")";
+}
 
 Result run(std::string_view program, Options const& options = {});
 

@@ -17,9 +17,8 @@ namespace elf {
 
 Facts::Facts(std::string const& path)
 {
-	auto const fail = [&](char const* what) {
-		throw std::runtime_error(path + ": " + what + ": " + elf_errmsg(-1));
-	};
+	auto const fail
+	    = [&](char const* what) { throw std::runtime_error(path + ": " + what + ": " + elf_errmsg(-1)); };
 	// An offset or size in the file, as the runner's size_t: a 64-bit
 	// file's may not fit where the runner is 32-bit.
 	auto const as_size = [&](GElf_Xword value, char const* what) {
@@ -31,7 +30,11 @@ Facts::Facts(std::string const& path)
 		fail("libelf");
 	struct Descriptor {
 		int fd;
-		~Descriptor() { if (fd >= 0) close(fd); }
+		~Descriptor()
+		{
+			if (fd >= 0)
+				close(fd);
+		}
 	} const file{open(path.c_str(), O_RDONLY | O_CLOEXEC)};
 	if (file.fd < 0)
 		throw std::runtime_error(path + ": " + std::strerror(errno));
@@ -64,7 +67,9 @@ Facts::Facts(std::string const& path)
 			interpreter.assign(bytes + offset, length - 1);
 			break;
 		}
-		case PT_GNU_RELRO: relro = true; break;
+		case PT_GNU_RELRO:
+			relro = true;
+			break;
 		case PT_GNU_STACK:
 			stack_seen = true;
 			stack_executable = (segment.p_flags & PF_X) != 0;
@@ -115,7 +120,8 @@ void Facts::read_imports(Elf* elf, Elf_Scn* symbols, GElf_Shdr const& header)
 			throw std::runtime_error(std::string("dynamic symbol: ") + elf_errmsg(-1));
 		if (symbol.st_shndx != SHN_UNDEF)
 			continue;
-		if (char const* const name = elf_strptr(elf, header.sh_link, symbol.st_name); name != nullptr && *name != '\0')
+		if (char const* const name = elf_strptr(elf, header.sh_link, symbol.st_name);
+		    name != nullptr && *name != '\0')
 			imported.emplace_back(name);
 	}
 }

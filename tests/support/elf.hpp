@@ -15,7 +15,7 @@ namespace elf {
 struct Facts {
 	GElf_Half type = 0;
 	GElf_Half machine = 0;
-	bool wide = false; // a 64-bit ELF file
+	bool wide = false;       // a 64-bit ELF file
 	std::string interpreter; // the program interpreter's path, if it has one
 	bool relro = false;
 	bool stack_seen = false;
