@@ -9,6 +9,11 @@
 #   Renders the page on each groff device (utf8, latin1, ascii: what man
 #   picks for the reader's locale) and fails on any warning: groff reports
 #   them on standard error but still exits 0.
+# check-man.sh mandoc PAGE
+#   Checks the page with mandoc, the man of other systems: no error,
+#   warning or unsupported request (-Tlint), and the glyph shown on its
+#   UTF-8 device where the page has it, as the page says. Exits 77
+#   (skipped) where mandoc is not installed.
 # check-man.sh hyphenation PAGE WORD...
 #   Renders the page at every width from 50 to 100 columns, as man does for
 #   MANWIDTH, and fails where hyphenation splits one of the words (names of
@@ -16,7 +21,11 @@
 check=$1
 page=$2
 shift 2
-command -v groff >/dev/null 2>&1 || { echo "groff is not installed"; exit 77; }
+if [ "$check" = mandoc ]; then
+	command -v mandoc >/dev/null 2>&1 || { echo "mandoc is not installed"; exit 77; }
+else
+	command -v groff >/dev/null 2>&1 || { echo "groff is not installed"; exit 77; }
+fi
 # The pages name their encoding, so they must render alike in any locale.
 export LC_ALL=C
 case $page in
@@ -37,6 +46,19 @@ devices)
 			status=1
 		fi
 	done
+	;;
+mandoc)
+	# Lines over 80 bytes are only STYLE, and mandoc counts each accented
+	# letter as its 8-byte escape; the sources keep to 80 bytes of UTF-8.
+	lint=$(printf '%s\n' "$source" | mandoc -Tlint -W warning 2>&1) || status=1
+	if [ -n "$lint" ]; then
+		printf '%s\n' "$lint"
+		status=1
+	fi
+	if printf '%s\n' "$source" | grep -q '▄'; then
+		printf '%s\n' "$source" | LC_ALL=C.UTF-8 mandoc -Tutf8 | grep -q '▄' ||
+			{ echo "mandoc -Tutf8 does not show the glyph"; status=1; }
+	fi
 	;;
 hyphenation)
 	width=50
@@ -72,7 +94,7 @@ hyphenation)
 	done
 	;;
 *)
-	echo "usage: check-man.sh devices|hyphenation PAGE ARGUMENT..." >&2
+	echo "usage: check-man.sh devices|mandoc|hyphenation PAGE ARGUMENT..." >&2
 	exit 2
 	;;
 esac
