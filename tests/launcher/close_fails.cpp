@@ -23,11 +23,13 @@ int main(int argc, char** argv)
 		std::fputs("usage: close_fails PROGRAM [ARG...]\n", stderr);
 		return 2;
 	}
+	// The first argument is 1: spelled out, as libseccomp's SCMP_A0 is a C
+	// compound literal.
+	scmp_arg_cmp const standard_output = {.arg = 0, .op = SCMP_CMP_EQ, .datum_a = 1, .datum_b = 0};
 	scmp_filter_ctx const filter = seccomp_init(SCMP_ACT_ALLOW);
 	int error = filter == nullptr ? -ENOMEM : 0;
 	if (error == 0)
-		error = seccomp_rule_add(filter, SCMP_ACT_ERRNO(EIO), SCMP_SYS(close), 1,
-		    SCMP_A0(SCMP_CMP_EQ, 1));
+		error = seccomp_rule_add(filter, SCMP_ACT_ERRNO(EIO), SCMP_SYS(close), 1, standard_output);
 	if (error == 0)
 		error = seccomp_load(filter);
 	if (error != 0) {
