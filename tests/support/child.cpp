@@ -16,6 +16,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+// Whether the suite is built with AddressSanitizer, and so LeakSanitizer.
+#if defined(__SANITIZE_ADDRESS__)
+#define BRICOLES_LSAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define BRICOLES_LSAN 1
+#endif
+#endif
+#ifdef BRICOLES_LSAN
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -283,6 +295,25 @@ std::string no_pseudo_terminal_because()
 	return "";
 }
 
+namespace {
+
+// While one lives, LeakSanitizer (where the suite is built with it) ignores
+// what is allocated.
+struct LeakCheckOff {
+#ifdef BRICOLES_LSAN
+	LeakCheckOff()
+	{
+		__lsan_disable();
+	}
+	~LeakCheckOff()
+	{
+		__lsan_enable();
+	}
+#endif
+};
+
+} // namespace
+
 std::string as_french_user(std::vector<std::string>& env)
 {
 	char const name[] = "fr_FR.UTF-8";
@@ -294,6 +325,9 @@ std::string as_french_user(std::vector<std::string>& env)
 		char const* const previous = std::getenv("LOCPATH");
 		std::string const saved = previous != nullptr ? previous : "";
 		setenv("LOCPATH", built::french_locales, 1);
+		// glibc never frees what it allocates to split LOCPATH, which
+		// LeakSanitizer would report against the suite.
+		[[maybe_unused]] LeakCheckOff const leaks_glibc_keeps;
 		french = newlocale(LC_ALL_MASK, name, nullptr);
 		int const error = errno;
 		if (previous != nullptr)
