@@ -8,12 +8,13 @@
 # check-man.sh devices PAGE DEVICE...
 #   Renders the page on each groff device (utf8, latin1, ascii: what man
 #   picks for the reader's locale) and fails on any warning: groff reports
-#   them on standard error but still exits 0.
+#   them on standard error but still exits 0. On ascii the glyph, where the
+#   page has it, must be drawn as "#".
 # check-man.sh mandoc PAGE
 #   Checks the page with mandoc, the man of other systems: no error,
-#   warning or unsupported request (-Tlint), and the glyph shown on its
-#   UTF-8 device where the page has it, as the page says. Exits 77
-#   (skipped) where mandoc is not installed.
+#   warning or unsupported request (-Tlint), and where the page has the
+#   glyph, shown on the UTF-8 device and drawn as "<?>" on the ASCII one, as
+#   the page says. Exits 77 (skipped) where mandoc is not installed.
 # check-man.sh hyphenation PAGE WORD...
 #   Renders the page at every width from 50 to 100 columns, as man does for
 #   MANWIDTH, and fails where hyphenation splits one of the words (names of
@@ -46,6 +47,12 @@ devices)
 			status=1
 		fi
 	done
+	# Where the page has the glyph, the ASCII device draws it as "#", as
+	# its NOTES say.
+	if printf '%s\n' "$source" | grep -q '▄'; then
+		render -Tascii 2>/dev/null | grep -q '#' ||
+			{ echo "ascii: the glyph is not drawn as #"; status=1; }
+	fi
 	;;
 mandoc)
 	# Lines over 80 bytes are only STYLE, and mandoc counts each accented
@@ -58,6 +65,8 @@ mandoc)
 	if printf '%s\n' "$source" | grep -q '▄'; then
 		printf '%s\n' "$source" | LC_ALL=C.UTF-8 mandoc -Tutf8 | grep -q '▄' ||
 			{ echo "mandoc -Tutf8 does not show the glyph"; status=1; }
+		printf '%s\n' "$source" | mandoc -Tascii | grep -qF '<?>' ||
+			{ echo "mandoc -Tascii does not draw the glyph as <?>"; status=1; }
 	fi
 	;;
 hyphenation)
