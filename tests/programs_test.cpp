@@ -35,14 +35,21 @@ std::string program_and_case(testing::TestParamInfo<std::tuple<Program, Case>> c
 	return std::string(std::get<0>(test.param).name) + "_" + std::get<1>(test.param).name;
 }
 
+// A run at one pinned second, so that a random program prints alike twice.
+child::Options pinned()
+{
+	child::Options options;
+	options.clock = 1766397600;
+	return options;
+}
+
 class EveryProgram : public testing::TestWithParam<Program> {};
 
 INSTANTIATE_TEST_SUITE_P(, EveryProgram, testing::ValuesIn(child::programs()), program_name);
 
 TEST_P(EveryProgram, IgnoresArgumentsEnvironmentAndLocale)
 {
-	child::Options plain;
-	plain.clock = 1766397600;
+	child::Options const plain = pinned();
 	child::Options noisy = plain;
 	noisy.args = {"--help", "-n", "3", "--", "extra"};
 	noisy.env = {"LANG=fr_FR.UTF-8", "LC_ALL=fr_FR.UTF-8", "POSIXLY_CORRECT=1"};
@@ -60,8 +67,7 @@ TEST_P(EveryProgram, IgnoresArgumentsEnvironmentAndLocale)
 // goes to its own streams alone.
 TEST_P(EveryProgram, WritesToNoOtherDescriptor)
 {
-	child::Options options;
-	options.clock = 1766397600;
+	child::Options options = pinned();
 	options.extra_pipe = true;
 	child::Result const got = child::run(GetParam().name, options);
 	EXPECT_EQ(got.status, "exit 0");
@@ -74,8 +80,7 @@ TEST_P(EveryProgram, WritesToNoOtherDescriptor)
 // with the reason, and fails.
 TEST_P(EveryProgram, ReportsAFailingClose)
 {
-	child::Options options;
-	options.clock = 1766397600;
+	child::Options options = pinned();
 	options.close_fails = true;
 	child::Result const got = child::run(GetParam().name, options);
 	if (got.status == "exit " + std::to_string(fake::launcher_refused))
