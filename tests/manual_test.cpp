@@ -140,8 +140,10 @@ TEST_P(ManualExample, IsTheProgramsOutputAtThePinnedSecond)
 	ASSERT_FALSE(examples.empty()) << path << " shows no example run";
 	for (Example const& example : examples) {
 		SCOPED_TRACE(path + ":" + std::to_string(example.line) + ": $ " + example.command);
+		// A plain command runs at the suite's own pinned second.
 		child::Options options;
-		options.clock = pinned_clock(example.command, program);
+		if (std::optional<long long> const pinned = pinned_clock(example.command, program))
+			options.clock = *pinned;
 		child::Result const got = child::run(program, options);
 		EXPECT_EQ(got.status, "exit 0");
 		EXPECT_EQ(example.output, got.out);

@@ -1,9 +1,10 @@
 // SPDX-FileCopyrightText: 2026 The bricoles authors
 // SPDX-License-Identifier: MIT
 
-// The owl: always the same 24 bytes.
+// The owl: always the same 24 bytes, whatever the clock says.
 
 #include "child.hpp"
+#include "random_cases.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,12 @@
 
 namespace {
 
-TEST(Owl, IsTheSame24BytesAndDrawsNothing)
+class Owl : public testing::TestWithParam<random_cases::ClockCase> {};
+
+INSTANTIATE_TEST_SUITE_P(, Owl, testing::ValuesIn(random_cases::clock_cases),
+    [](auto const& test) { return std::string(test.param.name); });
+
+TEST_P(Owl, IsTheSame24BytesAndDrawsNothing)
 {
 	unsigned char const owl[] = {
 	    0x20, 0x20, 0x28, 0x6F, 0x2C, 0x6F, 0x29, 0x0A, // "  (o,o)"
@@ -22,6 +28,7 @@ TEST(Owl, IsTheSame24BytesAndDrawsNothing)
 	std::string const expected(reinterpret_cast<char const*>(owl), sizeof owl);
 
 	child::Options options;
+	options.clock = GetParam().clock;
 	options.draws = std::vector<int>{}; // any draw would end the run
 	child::Result const got = child::run("rivoda", options);
 	EXPECT_EQ(got.out, expected);

@@ -1,9 +1,11 @@
 // SPDX-FileCopyrightText: 2026 The bricoles authors
 // SPDX-License-Identifier: MIT
 
-// What the tests of the two random programs share: the clocks they are run
-// at, and the bar they draw.
+// What the tests of the programs share: the clocks they are run at, and the
+// bar the two random ones draw.
 #pragma once
+
+#include "child.hpp"
 
 #include <ostream>
 #include <span>
@@ -22,7 +24,8 @@ struct ClockCase {
 };
 
 inline constexpr ClockCase clock_cases[] = {
-    {"Today", 1766397600, 1766397600u, 1766397601u},
+    {"Today", child::pinned_second, static_cast<unsigned int>(child::pinned_second),
+        static_cast<unsigned int>(child::pinned_second) + 1},
     {"Epoch", 0, 0u, 2u},
     {"PastInt32", 2147483648LL, 2147483648u, 2147483647u},
     {"PastUint32", 4294967296LL + 7, 7u, 4294967295u},

@@ -47,6 +47,13 @@ void write_count()
 	close(fd);
 }
 
+// Before main, as stdbuf's own library does: the stream is not used yet.
+__attribute__((constructor)) void at_start()
+{
+	if (std::getenv(fake::line_buffered_env) != nullptr)
+		std::setvbuf(stdout, nullptr, _IOLBF, 0);
+}
+
 __attribute__((destructor)) void at_exit()
 {
 	write_count();

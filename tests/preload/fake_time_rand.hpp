@@ -13,6 +13,9 @@ inline constexpr char clock_env[] = "FAKE_TIME";
 inline constexpr char draws_env[] = "FAKE_RAND";
 // At exit, the number of rand() calls is written to this file.
 inline constexpr char count_env[] = "FAKE_RAND_COUNT";
+// Where it is set, standard output is flushed at each newline, as
+// stdbuf -oL or a terminal would have it, rather than when its buffer fills.
+inline constexpr char line_buffered_env[] = "FAKE_LINE_BUFFERED";
 // A draw past the end of the script ends the process with this status.
 inline constexpr int script_exhausted = 86;
 // The close_fails launcher exits so where it cannot do its work.

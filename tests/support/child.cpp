@@ -14,6 +14,7 @@
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 // Whether the suite is built with AddressSanitizer, and so LeakSanitizer.
@@ -34,6 +35,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <stdexcept>
 #include <tuple>
 #include <utility>
@@ -122,15 +124,23 @@ class CountFile {
 public:
 	CountFile()
 	{
-		// TMPDIR where it names a directory the runner can write in.
-		char const* dir = std::getenv("TMPDIR");
-		if (dir == nullptr || *dir == '\0' || access(dir, W_OK | X_OK) != 0)
-			dir = "/tmp";
-		path_ = std::string(dir) + "/draws.XXXXXX";
-		int const fd = mkstemp(path_.data());
-		if (fd < 0)
-			fail("mkstemp " + path_);
-		close(fd);
+		// In TMPDIR where a file can be made there (a directory that
+		// access() finds writable may still refuse one: /proc, say),
+		// else in /tmp.
+		char const* const tmpdir = std::getenv("TMPDIR");
+		std::string tried;
+		for (char const* dir : {tmpdir, "/tmp"}) {
+			if (dir == nullptr || *dir == '\0')
+				continue;
+			path_ = std::string(dir) + "/draws.XXXXXX";
+			int const fd = mkstemp(path_.data());
+			if (fd >= 0) {
+				close(fd);
+				return;
+			}
+			tried += (tried.empty() ? "" : "; ") + path_ + ": " + std::strerror(errno);
+		}
+		throw std::runtime_error("no file can be made for the draw count: " + tried);
 	}
 	~CountFile() { unlink(path_.c_str()); }
 	CountFile(CountFile const&) = delete;
@@ -160,16 +170,45 @@ void fill(int fd)
 	}
 }
 
+// A pseudo-terminal: the controlling side, read by the test, and the path
+// of the terminal side, which a child opens as a user's shell would have it.
+struct Terminal {
+	Fd master;
+	std::string path;
+};
+
+Terminal open_terminal()
+{
+	Terminal terminal{Fd(posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC), "posix_openpt"), ""};
+	char name[128];
+	if (grantpt(terminal.master.get()) != 0 || unlockpt(terminal.master.get()) != 0
+	    || ptsname_r(terminal.master.get(), name, sizeof name) != 0)
+		fail("setting up a pseudo-terminal");
+	terminal.path = name;
+	return terminal;
+}
+
 // The terminal side of a pseudo-terminal whose controlling side is already
 // closed, as after a hang-up.
 Fd hung_up_terminal()
 {
-	Fd const master(posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC), "posix_openpt");
-	char name[128];
-	if (grantpt(master.get()) != 0 || unlockpt(master.get()) != 0
-	    || ptsname_r(master.get(), name, sizeof name) != 0)
-		fail("setting up a pseudo-terminal");
-	return open_or_fail(name, O_RDWR | O_NOCTTY);
+	Terminal const terminal = open_terminal();
+	return open_or_fail(terminal.path.c_str(), O_RDWR | O_NOCTTY);
+}
+
+// Output processing off, so that what the child writes arrives as written
+// (no newline turned into a carriage return and a newline); the rest, input
+// included, as a terminal is set by default.
+Fd raw_output(Terminal const& terminal)
+{
+	Fd side = open_or_fail(terminal.path.c_str(), O_RDWR | O_NOCTTY);
+	struct termios settings;
+	if (tcgetattr(side.get(), &settings) != 0)
+		fail("tcgetattr " + terminal.path);
+	settings.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+	if (tcsetattr(side.get(), TCSANOW, &settings) != 0)
+		fail("tcsetattr " + terminal.path);
+	return side;
 }
 
 std::vector<char*> pointers(std::vector<std::string>& strings)
@@ -181,31 +220,79 @@ std::vector<char*> pointers(std::vector<std::string>& strings)
 	return result;
 }
 
-// Starts the child with its descriptors placed and no other (but the
-// extra one, as 3, where given), an empty signal mask and every signal at
-// its default, but SIGPIPE ignored where asked. posix_spawn rather than
-// fork, which hangs in the child under user-mode emulation.
-pid_t spawn(std::vector<std::string>& args, std::vector<std::string>& env, int in, int out, int err,
-    int extra, bool ignore_sigpipe)
+// Where the child's descriptors come from: the runner's descriptors (never
+// 0, 1 or 2), or -1 for closed; or the terminal, which the child opens
+// itself, in a session of its own, so that it becomes its controlling
+// terminal as in a user's shell.
+struct Placement {
+	int in = -1;
+	int out = -1;
+	int err = -1;
+	int extra = -1; // placed as 3 where given
+	std::string terminal;
+	bool terminal_in = false;
+	bool terminal_out = false;
+};
+
+// posix_spawn's helpers return an error number rather than setting errno.
+void check(int error, char const* what)
+{
+	if (error != 0)
+		fail(what, error);
+}
+
+// Starts the child with its descriptors placed and no other, an empty
+// signal mask and every signal at its default, but SIGPIPE ignored where
+// asked. posix_spawn rather than fork, which hangs in the child under
+// user-mode emulation.
+pid_t spawn(std::vector<std::string>& args, std::vector<std::string>& env, Placement const& placement,
+    bool ignore_sigpipe)
 {
 	struct Actions {
 		posix_spawn_file_actions_t actions;
-		Actions() { posix_spawn_file_actions_init(&actions); }
+		Actions() { check(posix_spawn_file_actions_init(&actions), "posix_spawn_file_actions_init"); }
 		~Actions() { posix_spawn_file_actions_destroy(&actions); }
 	} files;
-	posix_spawn_file_actions_adddup2(&files.actions, in, 0);
-	if (out >= 0)
-		posix_spawn_file_actions_adddup2(&files.actions, out, 1);
-	else
-		posix_spawn_file_actions_addclose(&files.actions, 1);
-	posix_spawn_file_actions_adddup2(&files.actions, err, 2);
-	if (extra >= 0)
-		posix_spawn_file_actions_adddup2(&files.actions, extra, 3);
-	posix_spawn_file_actions_addclosefrom_np(&files.actions, extra >= 0 ? 4 : 3);
+	auto const dup2 = [&](int from, int to) {
+		check(posix_spawn_file_actions_adddup2(&files.actions, from, to),
+		    "posix_spawn_file_actions_adddup2");
+	};
+	auto const close = [&](int fd) {
+		check(posix_spawn_file_actions_addclose(&files.actions, fd),
+		    "posix_spawn_file_actions_addclose");
+	};
+	bool const terminal = placement.terminal_in || placement.terminal_out;
+	if (terminal) {
+		// Opened without O_NOCTTY by a session leader that has none, it
+		// becomes the controlling terminal.
+		int const first = placement.terminal_in ? 0 : 1;
+		check(posix_spawn_file_actions_addopen(&files.actions, first, placement.terminal.c_str(),
+		          O_RDWR, 0),
+		    "posix_spawn_file_actions_addopen");
+		if (placement.terminal_in && placement.terminal_out)
+			dup2(0, 1);
+	}
+	if (!placement.terminal_in) {
+		if (placement.in >= 0)
+			dup2(placement.in, 0);
+		else
+			close(0);
+	}
+	if (!placement.terminal_out) {
+		if (placement.out >= 0)
+			dup2(placement.out, 1);
+		else
+			close(1);
+	}
+	dup2(placement.err, 2);
+	if (placement.extra >= 0)
+		dup2(placement.extra, 3);
+	check(posix_spawn_file_actions_addclosefrom_np(&files.actions, placement.extra >= 0 ? 4 : 3),
+	    "posix_spawn_file_actions_addclosefrom_np");
 
 	struct Attributes {
 		posix_spawnattr_t attributes;
-		Attributes() { posix_spawnattr_init(&attributes); }
+		Attributes() { check(posix_spawnattr_init(&attributes), "posix_spawnattr_init"); }
 		~Attributes() { posix_spawnattr_destroy(&attributes); }
 	} spawn;
 	sigset_t none;
@@ -214,9 +301,12 @@ pid_t spawn(std::vector<std::string>& args, std::vector<std::string>& env, int i
 	sigfillset(&to_default);
 	if (ignore_sigpipe)
 		sigdelset(&to_default, SIGPIPE);
-	posix_spawnattr_setsigmask(&spawn.attributes, &none);
-	posix_spawnattr_setsigdefault(&spawn.attributes, &to_default);
-	posix_spawnattr_setflags(&spawn.attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+	check(posix_spawnattr_setsigmask(&spawn.attributes, &none), "posix_spawnattr_setsigmask");
+	check(posix_spawnattr_setsigdefault(&spawn.attributes, &to_default), "posix_spawnattr_setsigdefault");
+	short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
+	if (terminal)
+		flags |= POSIX_SPAWN_SETSID;
+	check(posix_spawnattr_setflags(&spawn.attributes, flags), "posix_spawnattr_setflags");
 
 	// A child inherits an ignored signal, so the runner (single-threaded,
 	// and writing nothing meanwhile) ignores SIGPIPE for the spawn alone.
@@ -272,9 +362,14 @@ bool installed()
 	return built::installed;
 }
 
-bool link_flags_bind_now()
+bool binds_now_promised()
 {
 	return built::binds_now;
+}
+
+bool sanitized_build()
+{
+	return built::sanitized;
 }
 
 std::string sanitized_because(Program const& program)
@@ -314,46 +409,133 @@ struct LeakCheckOff {
 
 } // namespace
 
+bool skips_fail()
+{
+	char const* const value = std::getenv("BRICOLES_NO_SKIP");
+	return value != nullptr && *value != '\0' && std::string_view(value) != "0";
+}
+
+namespace {
+
+// The runner's value of a variable, taken away while one lives.
+class Unset {
+public:
+	explicit Unset(char const* name)
+	    : name_(name)
+	{
+		if (char const* const value = std::getenv(name))
+			saved_ = value;
+		unsetenv(name);
+	}
+	~Unset()
+	{
+		if (saved_)
+			setenv(name_, saved_->c_str(), 1);
+	}
+	Unset(Unset const&) = delete;
+	Unset& operator=(Unset const&) = delete;
+
+private:
+	char const* name_;
+	std::optional<std::string> saved_;
+};
+
+// The locale, from the system or else from those compiled for the suite,
+// which glibc finds where LOCPATH says; null where neither has it. Sets
+// suite_own to where it came from.
+locale_t open_locale(std::string const& name, bool& suite_own)
+{
+	suite_own = false;
+	if (locale_t const system = newlocale(LC_ALL_MASK, name.c_str(), nullptr))
+		return system;
+	suite_own = true;
+	Unset const previous("LOCPATH");
+	setenv("LOCPATH", built::locales, 1);
+	// glibc never frees what it allocates to split LOCPATH, which
+	// LeakSanitizer would report against the suite.
+	[[maybe_unused]] LeakCheckOff const leaks_glibc_keeps;
+	locale_t const own = newlocale(LC_ALL_MASK, name.c_str(), nullptr);
+	int const error = errno;
+	unsetenv("LOCPATH");
+	errno = error;
+	return own;
+}
+
+std::string no_locale_because(std::string const& name)
+{
+	std::ifstream why(std::string(built::locales) + "/" + name + ".why");
+	std::string reason;
+	std::getline(why, reason);
+	return "no " + name
+	    + " locale can be had: " + (reason.empty() ? std::string(std::strerror(errno)) : reason);
+}
+
+void add_locale(std::string const& name, bool suite_own, std::vector<std::string>& env)
+{
+	if (suite_own)
+		env.push_back(std::string("LOCPATH=") + built::locales);
+	for (char const* variable : {"LANG=", "LC_ALL="})
+		env.push_back(variable + name);
+}
+
+} // namespace
+
+std::string in_locale(std::string const& name, std::vector<std::string>& env)
+{
+	bool suite_own;
+	locale_t const locale = open_locale(name, suite_own);
+	if (locale == nullptr)
+		return no_locale_because(name);
+	freelocale(locale);
+	add_locale(name, suite_own, env);
+	return "";
+}
+
 std::string as_french_user(std::vector<std::string>& env)
 {
-	char const name[] = "fr_FR.UTF-8";
-	// The system's locale, or else the one compiled for the suite, which
-	// glibc finds where LOCPATH says, for the runner as for the child.
-	locale_t french = newlocale(LC_ALL_MASK, name, nullptr);
-	bool const system = french != nullptr;
-	if (!system) {
-		char const* const previous = std::getenv("LOCPATH");
-		std::string const saved = previous != nullptr ? previous : "";
-		setenv("LOCPATH", built::french_locales, 1);
-		// glibc never frees what it allocates to split LOCPATH, which
-		// LeakSanitizer would report against the suite.
-		[[maybe_unused]] LeakCheckOff const leaks_glibc_keeps;
-		french = newlocale(LC_ALL_MASK, name, nullptr);
-		int const error = errno;
-		if (previous != nullptr)
-			setenv("LOCPATH", saved.c_str(), 1);
-		else
-			unsetenv("LOCPATH");
-		errno = error;
+	std::string const name = "fr_FR.UTF-8";
+	bool suite_own;
+	locale_t const french = open_locale(name, suite_own);
+	if (french == nullptr)
+		return no_locale_because(name);
+	std::string message;
+	{
+		// gettext lets LANGUAGE choose the messages' language over the
+		// locale: the runner's own (en_US:en, say) must not answer for
+		// the French user, who is given LANGUAGE=fr.
+		Unset const runners("LANGUAGE");
+		message = strerror_l(ENOSPC, french);
 	}
-	if (french == nullptr) {
-		std::ifstream why(std::string(built::french_locales) + "/why");
-		std::string reason;
-		std::getline(why, reason);
-		return "no French locale can be had: "
-		    + (reason.empty() ? std::string(std::strerror(errno)) : reason);
-	}
-	std::string const message = strerror_l(ENOSPC, french);
 	freelocale(french);
-	if (message == "No space left on device")
-		return "the C library's messages have no French translation here (Debian's libc-l10n has them)";
-	if (!system)
-		env.push_back(std::string("LOCPATH=") + built::french_locales);
-	for (char const* variable : {"LANG=", "LC_ALL="})
-		env.push_back(variable + std::string(name));
+	if (message == "No space left on device") {
+		// Where glibc looks for its messages, as it is built.
+		char const catalogue[] = "/usr/share/locale/fr/LC_MESSAGES/libc.mo";
+		if (access(catalogue, R_OK) != 0)
+			return std::string("the C library's French messages are not installed: ") + catalogue
+			    + ": " + std::strerror(errno) + " (Debian's libc-l10n has them)";
+		return std::string("the C library's messages do not show in French here, although ")
+		    + catalogue + " is installed";
+	}
+	add_locale(name, suite_own, env);
 	env.emplace_back("LANGUAGE=fr");
 	return "";
 }
+
+namespace {
+
+// The name of a NAME=VALUE entry.
+std::string_view name_of(std::string_view entry)
+{
+	return entry.substr(0, entry.find('='));
+}
+
+bool names(std::vector<std::string> const& entries, std::string_view name)
+{
+	return std::any_of(entries.begin(), entries.end(),
+	    [&](std::string const& entry) { return name_of(entry) == name; });
+}
+
+} // namespace
 
 Result run(std::string_view name, Options const& options)
 {
@@ -379,26 +561,59 @@ Result run(std::string_view name, Options const& options)
 	    std::string("LD_LIBRARY_PATH=") + built::preload_dir,
 	    std::string("LD_PRELOAD=") + built::preload_name,
 	    std::string(fake::count_env) + "=" + count.path(),
+	    std::string(fake::clock_env) + "=" + std::to_string(options.clock),
 	};
 	// The fake must come ahead of the sanitizer runtime to interpose time()
 	// and rand(), which that runtime would otherwise refuse.
 	if (!sanitized_because(program).empty())
 		env.emplace_back("ASAN_OPTIONS=verify_asan_link_order=0");
-	if (options.clock)
-		env.push_back(std::string(fake::clock_env) + "=" + std::to_string(*options.clock));
 	if (options.draws) {
 		std::string script;
 		for (int const draw : *options.draws)
 			script += (script.empty() ? "" : ",") + std::to_string(draw);
 		env.push_back(std::string(fake::draws_env) + "=" + script);
 	}
+	if (options.line_buffered)
+		env.push_back(std::string(fake::line_buffered_env) + "=1");
 	env.insert(env.end(), options.env.begin(), options.env.end());
+	if (options.runner_environment) {
+		// What the runner has, less what is set above: the first of two
+		// entries of a name is the one getenv() finds, and the loader's
+		// choice is its own.
+		std::vector<std::string> const set = env;
+		for (char** entry = environ; *entry != nullptr; entry++) {
+			if (!names(set, name_of(*entry)))
+				env.emplace_back(*entry);
+		}
+	}
 
 	auto [err, err_sink] = pipe_or_fail();
-	Fd const in = open_or_fail("/dev/null", O_RDONLY);
+	Fd in;     // the child's standard input, where it is a descriptor of the runner's
+	Fd feeder; // a pipe's write end, held open and never written to
 	Fd out;    // read by the test
-	Fd sink;   // the child's standard output; none where it is closed
+	Fd sink;   // the child's standard output, where it is a descriptor of the runner's
 	Fd unread; // a reader kept open, but not read, while the child runs
+	std::optional<Terminal> terminal;
+	Fd terminal_side; // kept open until the child has its own
+	Placement placement;
+	if (options.source == Source::terminal || options.sink == Sink::terminal) {
+		terminal = open_terminal();
+		terminal_side = raw_output(*terminal);
+		placement.terminal = terminal->path;
+		placement.terminal_in = options.source == Source::terminal;
+		placement.terminal_out = options.sink == Sink::terminal;
+	}
+	switch (options.source) {
+	case Source::null:
+		in = open_or_fail("/dev/null", O_RDONLY);
+		break;
+	case Source::open_pipe:
+		std::tie(in, feeder) = pipe_or_fail();
+		break;
+	case Source::terminal:
+	case Source::closed:
+		break;
+	}
 	switch (options.sink) {
 	case Sink::pipe:
 		std::tie(out, sink) = pipe_or_fail();
@@ -420,14 +635,19 @@ Result run(std::string_view name, Options const& options)
 	case Sink::read_only:
 		sink = open_or_fail("/dev/null", O_RDONLY);
 		break;
+	case Sink::terminal:
 	case Sink::closed:
 		break;
 	}
+	placement.in = in.get();
+	placement.out = sink.get();
+	placement.err = err_sink.get();
 
 	// A descriptor the child has no business writing to.
 	Fd extra, extra_sink;
 	if (options.extra_pipe)
 		std::tie(extra, extra_sink) = pipe_or_fail();
+	placement.extra = extra_sink.get();
 
 	// A runner started with SIGCHLD ignored would have its children reaped
 	// for it, and waitpid would find none.
@@ -441,36 +661,48 @@ Result run(std::string_view name, Options const& options)
 		~Restore() { sigaction(SIGCHLD, &previous, nullptr); }
 	} const restore{previous_sigchld};
 
-	pid_t const pid = spawn(args, env, in.get(), sink.get(), err_sink.get(), extra_sink.get(),
-	    options.ignore_sigpipe);
+	pid_t const pid = spawn(args, env, placement, options.ignore_sigpipe);
+	in.close();
 	sink.close();
 	err_sink.close();
 	extra_sink.close();
+	terminal_side.close();
 
+	// One deadline for the whole child: its output, then its end.
 	Result result;
-	struct pollfd fds[2] = {{out.get(), POLLIN, 0}, {err.get(), POLLIN, 0}};
-	Fd* const ends[2] = {&out, &err};
-	std::string* const into[2] = {&result.out, &result.err};
 	auto const deadline = std::chrono::steady_clock::now() + options.deadline;
-	while (fds[0].fd >= 0 || fds[1].fd >= 0) {
+	auto const milliseconds_left = [&] {
 		auto const left = std::chrono::duration_cast<std::chrono::milliseconds>(
 		    deadline - std::chrono::steady_clock::now());
-		int const ready = poll(fds, 2, static_cast<int>(std::max<long long>(left.count(), 0)));
+		return static_cast<int>(std::max<long long>(left.count(), 0));
+	};
+	auto const killed = [&](char const* when) {
+		kill(pid, SIGKILL);
+		waitpid(pid, nullptr, 0);
+		return std::runtime_error(std::string(name) + " still ran after "
+		    + std::to_string(options.deadline.count()) + " s, " + when
+		    + ", and was killed; it had printed " + std::to_string(result.out.size()) + " bytes: \""
+		    + result.out + "\", on its terminal: \"" + result.terminal
+		    + "\", and on standard error: \"" + result.err + "\"");
+	};
+
+	// A terminal reports its end as EIO once every child's descriptor of it
+	// is closed.
+	Fd* const ends[3] = {&out, &err, terminal ? &terminal->master : nullptr};
+	std::string* const into[3] = {&result.out, &result.err, &result.terminal};
+	struct pollfd fds[3];
+	for (int i = 0; i < 3; i++)
+		fds[i] = {ends[i] != nullptr ? ends[i]->get() : -1, POLLIN, 0};
+	while (fds[0].fd >= 0 || fds[1].fd >= 0 || fds[2].fd >= 0) {
+		int const ready = poll(fds, 3, milliseconds_left());
 		if (ready < 0) {
 			if (errno == EINTR)
 				continue;
 			fail("poll");
 		}
-		if (ready == 0) {
-			// Past its deadline: killed, and the test told what it printed.
-			kill(pid, SIGKILL);
-			waitpid(pid, nullptr, 0);
-			throw std::runtime_error(std::string(name) + " still ran after "
-			    + std::to_string(options.deadline.count()) + " s and was killed; it had printed "
-			    + std::to_string(result.out.size()) + " bytes: \"" + result.out
-			    + "\" and on standard error: \"" + result.err + "\"");
-		}
-		for (int i = 0; i < 2; i++) {
+		if (ready == 0)
+			throw killed("its output still open");
+		for (int i = 0; i < 3; i++) {
 			if (fds[i].fd < 0 || fds[i].revents == 0)
 				continue;
 			char buffer[4096];
@@ -485,9 +717,16 @@ Result run(std::string_view name, Options const& options)
 	}
 
 	int status;
-	while (waitpid(pid, &status, 0) < 0) {
-		if (errno != EINTR)
+	for (;;) {
+		pid_t const ended = waitpid(pid, &status, WNOHANG);
+		if (ended == pid)
+			break;
+		if (ended < 0 && errno != EINTR)
 			fail("waitpid");
+		int const left = milliseconds_left();
+		if (left == 0)
+			throw killed("its output closed");
+		poll(nullptr, 0, std::min(left, 5));
 	}
 	result.status = describe(status);
 	result.draws = count.read();

@@ -36,8 +36,11 @@ std::span<Page const> manual_pages();
 
 // Whether the programs under test are installed ones; otherwise the build's.
 bool installed();
-// Whether the build's link flags ask for immediate binding.
-bool link_flags_bind_now();
+// Whether the programs must bind immediately: where the presets promise it,
+// or the build's link flags ask for it (BRICOLES_BIND_NOW).
+bool binds_now_promised();
+// Whether the build's flags ask for a sanitizer.
+bool sanitized_build();
 // Why a program under test may need more than the C library: the build's
 // flags ask for a sanitizer, or the installed executable needs its run time.
 // Empty where neither holds.
@@ -49,10 +52,32 @@ std::string no_pseudo_terminal_because();
 // LANGUAGE, and LOCPATH where the locale is the suite's own). Returns why
 // that cannot show in the C library's messages here, or empty.
 std::string as_french_user(std::vector<std::string>& env);
+// Adds to env LANG and LC_ALL for the locale (fr_FR.UTF-8, say), and
+// LOCPATH where it is the suite's own. Returns why no such locale can be
+// had here, or empty.
+std::string in_locale(std::string const& name, std::vector<std::string>& env);
+
+// Whether a row that cannot run here fails rather than skips: where
+// BRICOLES_NO_SKIP is set (and not to 0 or nothing), as where everything
+// the rows need is installed.
+bool skips_fail();
+
+// Every run pins the clock, at this second unless the test names another,
+// so that no verdict depends on when the suite runs.
+inline constexpr long long pinned_second = 1766397600; // 2025-12-22 10:00:00 UTC
+
+// Where the child's standard input comes from.
+enum class Source {
+	null,      // /dev/null
+	terminal,  // a working pseudo-terminal, its controlling one, where nothing is typed
+	open_pipe, // a pipe the test holds open and never writes to
+	closed,    // descriptor 0 is not open
+};
 
 // Where the child's standard output goes.
 enum class Sink {
 	pipe,         // read by the test
+	terminal,     // a working pseudo-terminal, read back by the test unchanged
 	full_device,  // /dev/full: every write fails with ENOSPC
 	closed,       // descriptor 1 is not open
 	widowed_pipe, // a pipe whose read end is closed before the child starts
@@ -64,9 +89,12 @@ enum class Sink {
 struct Options {
 	std::vector<std::string> args;         // after argv[0]
 	std::vector<std::string> env;          // NAME=VALUE, beside the fakes' own
-	std::optional<long long> clock;        // what time() returns
+	bool runner_environment = false;       // env added to the runner's own, not to nothing
+	long long clock = pinned_second;       // what time() returns
 	std::optional<std::vector<int>> draws; // what rand() returns, in order
+	Source source = Source::null;
 	Sink sink = Sink::pipe;
+	bool line_buffered = false;        // standard output flushed at each newline, as stdbuf -oL does
 	bool ignore_sigpipe = false;       // otherwise every signal is at its default
 	bool extra_pipe = false;           // a pipe's write end as descriptor 3
 	bool close_fails = false;          // close(2) of descriptor 1 fails with EIO
@@ -74,11 +102,12 @@ struct Options {
 };
 
 struct Result {
-	std::string out;
+	std::string out; // what arrived on standard output, where it is a pipe
 	std::string err;
-	std::string status; // "exit N" or "signal NAME"
-	int draws = -1;     // rand() calls made; -1 if the count was never written
-	std::string extra;  // what arrived on the extra pipe
+	std::string terminal; // what arrived on the terminal, where one was given
+	std::string status;   // "exit N" or "signal NAME"
+	int draws = -1;       // rand() calls made; -1 if the count was never written
+	std::string extra;    // what arrived on the extra pipe
 };
 
 // How gtest names these in test lists and failure messages.

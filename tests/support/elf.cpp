@@ -142,15 +142,36 @@ std::vector<std::string> Facts::needed_beside_interpreter() const
 	return others;
 }
 
+bool is_sanitizer_runtime(std::string const& library)
+{
+	for (char const* runtime : {"libasan.", "libubsan.", "libtsan.", "liblsan.", "libhwasan."}) {
+		if (library.rfind(runtime, 0) == 0)
+			return true;
+	}
+	return false;
+}
+
 std::string Facts::sanitizer_runtime() const
 {
 	for (std::string const& library : needed) {
-		for (char const* runtime : {"libasan.", "libubsan.", "libtsan.", "liblsan.", "libhwasan."}) {
-			if (library.rfind(runtime, 0) == 0)
-				return library;
-		}
+		if (is_sanitizer_runtime(library))
+			return library;
 	}
 	return "";
+}
+
+std::string Facts::describe() const
+{
+	std::string text = std::string(type == ET_DYN ? "ET_DYN" : "not ET_DYN") + ", interpreter \""
+	    + interpreter + "\", " + (relro ? "" : "no ") + "RELRO, " + (binds_now() ? "" : "no ")
+	    + "BIND_NOW, " + ((flags_1 & DF_1_PIE) != 0 ? "" : "no ") + "DF_1_PIE, "
+	    + (!stack_seen             ? "no PT_GNU_STACK"
+	            : stack_executable ? "executable stack"
+	                               : "non-executable stack")
+	    + ", " + (imports("time") ? "imports" : "does not import") + " time; needs:";
+	for (std::string const& library : needed)
+		text += " " + library;
+	return text;
 }
 
 } // namespace elf

@@ -34,6 +34,8 @@ struct Facts {
 	std::vector<std::string> needed_beside_interpreter() const;
 	// The first needed library that is a sanitizer's run time, or empty.
 	std::string sanitizer_runtime() const;
+	// What the properties checked are read from, for a failure's message.
+	std::string describe() const;
 	bool imports(std::string const& symbol) const;
 	// Whether glibc's time_t is 32 bits wide here unless the build asks for
 	// 64: on every 32-bit Linux target but x32.
@@ -42,5 +44,8 @@ struct Facts {
 private:
 	void read_imports(Elf* elf, Elf_Scn* symbols, GElf_Shdr const& header);
 };
+
+// Whether the library (libasan.so.8, say) is a sanitizer's run time.
+bool is_sanitizer_runtime(std::string const& library);
 
 } // namespace elf
