@@ -3,18 +3,18 @@
 # SPDX-License-Identifier: MIT
 # Checks a manual page as man(1) renders it. A page compressed with gzip, as
 # installed pages often are, is read through it. Exits 77 (skipped) where
-# groff is not installed.
+# the formatter is not installed, or 1 where BRICOLES_NO_SKIP is set.
 #
 # check-man.sh devices PAGE DEVICE...
 #   Renders the page on each groff device (utf8, latin1, ascii: what man
 #   picks for the reader's locale) and fails on any warning: groff reports
-#   them on standard error but still exits 0. On ascii the glyph, where the
-#   page has it, must be drawn as "#".
+#   them on standard error but still exits 0. On each, the examples' bars
+#   must be drawn glyph for glyph, with "▄" on utf8 and "#" on the others,
+#   as the page's NOTES say.
 # check-man.sh mandoc PAGE
 #   Checks the page with mandoc, the man of other systems: no error,
-#   warning or unsupported request (-Tlint), and where the page has the
-#   glyph, shown on the UTF-8 device and drawn as "<?>" on the ASCII one, as
-#   the page says. Exits 77 (skipped) where mandoc is not installed.
+#   warning or unsupported request (-Tlint), and the examples' bars drawn
+#   with "▄" on the UTF-8 device and "<?>" on the ASCII one.
 # check-man.sh hyphenation PAGE WORD...
 #   Renders the page at every width from 50 to 100 columns, as man does for
 #   MANWIDTH, and fails where hyphenation splits one of the words (names of
@@ -22,79 +22,158 @@
 check=$1
 page=$2
 shift 2
+
+skip() {
+	echo "$*"
+	case ${BRICOLES_NO_SKIP:-0} in
+	0) exit 77 ;;
+	*) echo "(and BRICOLES_NO_SKIP is set)"; exit 1 ;;
+	esac
+}
 if [ "$check" = mandoc ]; then
-	command -v mandoc >/dev/null 2>&1 || { echo "mandoc is not installed"; exit 77; }
+	command -v mandoc >/dev/null 2>&1 || skip "mandoc is not installed (Debian's mandoc)"
 else
-	command -v groff >/dev/null 2>&1 || { echo "groff is not installed"; exit 77; }
+	command -v groff >/dev/null 2>&1 || skip "groff is not installed (Debian's groff-base)"
 fi
 # The pages name their encoding, so they must render alike in any locale.
 export LC_ALL=C
+work=$(mktemp -d) || exit 1
+trap 'rm -rf "$work"' EXIT
 case $page in
-*.gz) source=$(gzip -dc "$page") ;;
-*) source=$(cat "$page") ;;
-esac || exit 1
+*.gz) gzip -dc "$page" ;;
+*) cat "$page" ;;
+esac >"$work/page" || exit 1
+
+# Renders the page into $work/out (without overstriking for bold and
+# underlining), groff's warnings into $work/warnings; fails where the
+# formatter does.
 render() {
-	printf '%s\n' "$source" | groff -man -k "$@"
+	groff -man -k -P-c -P-b -P-u -P-o "$@" <"$work/page" >"$work/out" 2>"$work/warnings" || {
+		echo "groff $* failed:"
+		cat "$work/warnings"
+		return 1
+	}
+}
+render_mandoc() {
+	backspace=$(printf '\b')
+	mandoc "$@" <"$work/page" >"$work/raw" || { echo "mandoc $* failed"; return 1; }
+	sed "s/.$backspace//g" "$work/raw" >"$work/out"
+}
+
+# The examples' output lines that the page's source has between .EX and
+# .EE, each with its number of glyphs, against the lines rendered in
+# $work/out after each "$ " command: each must end with that many stand-ins
+# and no more. Says which line of the page does not.
+bars() { # LABEL STAND_IN
+	awk -v label="$1" -v stand_in="$2" -v glyph='▄' -v page="$page" '
+		function count(text, what,    n, at) {
+			n = 0
+			while ((at = index(text, what)) > 0) {
+				n++
+				text = substr(text, at + length(what))
+			}
+			return n
+		}
+		FNR == NR {
+			if ($0 == ".EX") inside = 1
+			else if ($0 == ".EE") inside = 0
+			else if (inside && $0 ~ /^\$ /) block++
+			else if (inside && block > 0) {
+				lines[block, ++length_of[block]] = FNR
+				glyphs[block, length_of[block]] = count($0, glyph)
+			}
+			next
+		}
+		{ sub(/[ \t]+$/, "") }
+		at > 0 {
+			n = glyphs[current, at]
+			line = $0
+			drawn = 0
+			while (n > 0 && substr(line, length(line) - length(stand_in) + 1) == stand_in) {
+				drawn++
+				line = substr(line, 1, length(line) - length(stand_in))
+				if (drawn == n) break
+			}
+			if (drawn != n || (length(stand_in) <= length(line) && substr(line, length(line) - length(stand_in) + 1) == stand_in)) {
+				printf "%s: %s: line %d of the page, %d %s, is drawn as \"%s\", not with %d \"%s\"\n", \
+				    page, label, lines[current, at], n, n == 1 ? "glyph" : "glyphs", $0, n, stand_in
+				bad = 1
+			}
+			at = at < length_of[current] ? at + 1 : 0
+			next
+		}
+		/^ *\$ / {
+			current++
+			at = length_of[current] > 0 ? 1 : 0
+			next
+		}
+		END {
+			if (current != block) {
+				printf "%s: %s: %d example commands rendered, the page has %d\n", page, label, current, block
+				bad = 1
+			}
+			if (at > 0) {
+				printf "%s: %s: the example of line %d ends before its output does\n", page, label, lines[current, 1]
+				bad = 1
+			}
+			exit bad
+		}' "$work/page" "$work/out"
 }
 
 status=0
 case $check in
 devices)
 	for device in "$@"; do
-		warnings=$(render "-T$device" -ww -z 2>&1 >/dev/null) || status=1
-		if [ -n "$warnings" ]; then
-			printf '%s: %s\n' "$device" "$warnings"
+		render "-T$device" -ww || { status=1; continue; }
+		if [ -s "$work/warnings" ]; then
+			printf '%s: %s\n' "$device" "$(cat "$work/warnings")"
 			status=1
 		fi
+		stand_in='#'
+		[ "$device" != utf8 ] || stand_in='▄'
+		bars "groff -T$device" "$stand_in" || status=1
 	done
-	# Where the page has the glyph, the ASCII device draws it as "#", as
-	# its NOTES say.
-	if printf '%s\n' "$source" | grep -q '▄'; then
-		render -Tascii 2>/dev/null | grep -q '#' ||
-			{ echo "ascii: the glyph is not drawn as #"; status=1; }
-	fi
 	;;
 mandoc)
 	# Lines over 80 bytes are only STYLE, and mandoc counts each accented
 	# letter as its 8-byte escape; the sources keep to 80 bytes of UTF-8.
-	lint=$(printf '%s\n' "$source" | mandoc -Tlint -W warning 2>&1) || status=1
-	if [ -n "$lint" ]; then
-		printf '%s\n' "$lint"
+	# mandoc's status says what it found: 2 warnings, 3 errors, 4
+	# unsupported requests, and above that its own failure.
+	mandoc -Tlint -W warning <"$work/page" >"$work/lint" 2>&1
+	lint_status=$?
+	if [ "$lint_status" -ne 0 ] || [ -s "$work/lint" ]; then
+		echo "mandoc -Tlint exits $lint_status:"
+		cat "$work/lint"
 		status=1
 	fi
-	if printf '%s\n' "$source" | grep -q '▄'; then
-		printf '%s\n' "$source" | LC_ALL=C.UTF-8 mandoc -Tutf8 | grep -q '▄' ||
-			{ echo "mandoc -Tutf8 does not show the glyph"; status=1; }
-		printf '%s\n' "$source" | mandoc -Tascii | grep -qF '<?>' ||
-			{ echo "mandoc -Tascii does not draw the glyph as <?>"; status=1; }
-	fi
+	{ LC_ALL=C.UTF-8 render_mandoc -Tutf8 && bars "mandoc -Tutf8" '▄'; } || status=1
+	{ render_mandoc -Tascii && bars "mandoc -Tascii" '<?>'; } || status=1
 	;;
 hyphenation)
 	width=50
 	while [ $width -le 100 ]; do
-		# Plain text: no overstriking for bold or underlining.
-		split=$(render -Tutf8 -rLL=${width}n -rLT=${width}n -P-c -P-b -P-u -P-o 2>/dev/null |
-			awk -v protected=" $* " '
-				# A line ending in the hyphen U+2010 that hyphenation puts,
-				# and the first word of the next: the word they make, in
-				# its parts between apostrophes, without punctuation.
-				broken != "" {
-					split($0, next_words, " ")
-					word = broken next_words[1]
-					broken = ""
-					gsub(/\([0-9]\)/, "", word)
-					n = split(word, parts, /\047/)
-					for (i = 1; i <= n; i++) {
-						part = parts[i]
-						gsub(/^[^[:alnum:]\200-\377]+|[^[:alnum:]\200-\377]+$/, "", part)
-						if (index(protected, " " part " ") > 0)
-							print word
-					}
+		render -Tutf8 -rLL=${width}n -rLT=${width}n || exit 1
+		split=$(awk -v protected=" $* " '
+			# A line ending in the hyphen U+2010 that hyphenation puts,
+			# and the first word of the next: the word they make, in
+			# its parts between apostrophes, without punctuation.
+			broken != "" {
+				split($0, next_words, " ")
+				word = broken next_words[1]
+				broken = ""
+				gsub(/\([0-9]\)/, "", word)
+				n = split(word, parts, /\047/)
+				for (i = 1; i <= n; i++) {
+					part = parts[i]
+					gsub(/^[^[:alnum:]\200-\377]+|[^[:alnum:]\200-\377]+$/, "", part)
+					if (index(protected, " " part " ") > 0)
+						print word
 				}
-				/\342\200\220$/ {
-					n = split($0, words, " ")
-					broken = substr(words[n], 1, length(words[n]) - 3)
-				}')
+			}
+			/\342\200\220$/ {
+				n = split($0, words, " ")
+				broken = substr(words[n], 1, length(words[n]) - 3)
+			}' "$work/out")
 		if [ -n "$split" ]; then
 			echo "at $width columns, hyphenation splits: $(printf '%s\n' "$split" | tr '\n' ' ')"
 			status=1
