@@ -5,6 +5,7 @@
 // program prints when run at the second that its command pins.
 
 #include "child.hpp"
+#include "skip.hpp"
 
 #include <gtest/gtest.h>
 
@@ -106,10 +107,16 @@ std::vector<Example> examples_of(std::string const& path)
 	return examples;
 }
 
-// The second pinned by "TZ=UTC faketime -f 'YYYY-MM-DD hh:mm:ss' PROGRAM"
-// (-f stops the clock there, so that every run reads that second), or none
-// for a plain "PROGRAM"; anything else is not a command the test knows.
-std::optional<long long> pinned_clock(std::string const& command, std::string const& program)
+// What "TZ=UTC faketime -f 'YYYY-MM-DD hh:mm:ss' PROGRAM" pins (-f stops
+// the clock there, so that every run reads that second): the stamp as
+// faketime reads it, and the second. A plain "PROGRAM" pins nothing;
+// anything else is not a command the test knows.
+struct Pin {
+	std::string stamp;
+	long long second;
+};
+
+std::optional<Pin> pinned_clock(std::string const& command, std::string const& program)
 {
 	if (command == program)
 		return std::nullopt;
@@ -121,10 +128,13 @@ std::optional<long long> pinned_clock(std::string const& command, std::string co
 	           &when.tm_mon, &when.tm_mday, &when.tm_hour, &when.tm_min, &when.tm_sec, &end)
 	        != 6
 	    || end == 0 || command.substr(pin.size() + static_cast<size_t>(end)) != " " + program)
-		throw std::runtime_error("not a run of " + program + " the test knows: " + command);
+		throw std::runtime_error("not a run of " + program
+		    + " the test knows (the bare name, or TZ=UTC faketime -f 'YYYY-MM-DD hh:mm:ss' " + program
+		    + "): " + command);
+	std::string const stamp = command.substr(pin.size(), static_cast<size_t>(end) - 1);
 	when.tm_year -= 1900;
 	when.tm_mon -= 1;
-	return static_cast<long long>(timegm(&when));
+	return Pin{stamp, static_cast<long long>(timegm(&when))};
 }
 
 class ManualExample : public testing::TestWithParam<child::Page> {};
@@ -132,22 +142,55 @@ class ManualExample : public testing::TestWithParam<child::Page> {};
 INSTANTIATE_TEST_SUITE_P(, ManualExample, testing::ValuesIn(child::manual_pages()),
     [](auto const& test) { return std::string(test.param.program) + "_" + test.param.language; });
 
+std::vector<Example> page_examples(std::string const& path)
+{
+	std::vector<Example> examples = examples_of(path);
+	if (examples.empty())
+		throw std::runtime_error(path
+		    + " shows no example run: a page needs one, between .EX and .EE, its command on a line "
+		      "starting \"$ \" and its output on the lines under it");
+	return examples;
+}
+
 TEST_P(ManualExample, IsTheProgramsOutputAtThePinnedSecond)
 {
 	std::string const path = GetParam().path;
 	std::string const program = GetParam().program;
-	std::vector<Example> const examples = examples_of(path);
-	ASSERT_FALSE(examples.empty()) << path << " shows no example run";
-	for (Example const& example : examples) {
+	for (Example const& example : page_examples(path)) {
 		SCOPED_TRACE(path + ":" + std::to_string(example.line) + ": $ " + example.command);
 		// A plain command runs at the suite's own pinned second.
 		child::Options options;
-		if (std::optional<long long> const pinned = pinned_clock(example.command, program))
-			options.clock = *pinned;
+		if (std::optional<Pin> const pinned = pinned_clock(example.command, program))
+			options.clock = pinned->second;
 		child::Result const got = child::run(program, options);
 		EXPECT_EQ(got.status, "exit 0");
 		EXPECT_EQ(example.output, got.out);
 	}
 }
+
+// The same commands as the reader types them, with faketime itself rather
+// than the suite's fakes. The pages promise it only where time_t is 64 bits
+// by default: elsewhere the programs read glibc's __time64, which Debian
+// 12's libfaketime does not stop.
+#if !defined(__TIMESIZE) || __TIMESIZE == 64
+TEST_P(ManualExample, IsWhatFaketimePrints)
+{
+	if (std::string const reason = child::no_faketime_because(); !reason.empty())
+		BRICOLES_SKIP(reason);
+	std::string const path = GetParam().path;
+	std::string const program = GetParam().program;
+	for (Example const& example : page_examples(path)) {
+		SCOPED_TRACE(path + ":" + std::to_string(example.line) + ": $ " + example.command);
+		std::optional<Pin> const pinned = pinned_clock(example.command, program);
+		if (!pinned)
+			continue;
+		child::Options options;
+		options.faketime = pinned->stamp;
+		child::Result const got = child::run(program, options);
+		EXPECT_EQ(got.status, "exit 0");
+		EXPECT_EQ(example.output, got.out);
+	}
+}
+#endif
 
 } // namespace

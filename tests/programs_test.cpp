@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -228,27 +229,33 @@ TEST_P(EveryProgram, ReportsAFailingClose)
 struct SinkCase {
 	char const* name;
 	Sink sink;
-	bool ignore_sigpipe;
+	int ignored_signal; // 0 for none
 	bool line_buffered;
 	char const* reason; // after "<program> : erreur d'écriture", or null for success
 	char const* status;
 };
 
 SinkCase const sink_cases[] = {
-    {"Pipe", Sink::pipe, false, false, nullptr, "exit 0"},
-    {"FullDevice", Sink::full_device, false, false, " : No space left on device\n", "exit 1"},
-    {"ClosedOutput", Sink::closed, false, false, " : Bad file descriptor\n", "exit 1"},
-    {"WidowedPipeSigpipeIgnored", Sink::widowed_pipe, true, false, " : Broken pipe\n", "exit 1"},
-    {"FullNonBlockingPipe", Sink::full_pipe, false, false, " : Resource temporarily unavailable\n", "exit 1"},
-    {"ReadOnlyOutput", Sink::read_only, false, false, " : Bad file descriptor\n", "exit 1"},
+    {"Pipe", Sink::pipe, 0, false, nullptr, "exit 0"},
+    {"FullDevice", Sink::full_device, 0, false, " : No space left on device\n", "exit 1"},
+    {"ClosedOutput", Sink::closed, 0, false, " : Bad file descriptor\n", "exit 1"},
+    {"WidowedPipeSigpipeIgnored", Sink::widowed_pipe, SIGPIPE, false, " : Broken pipe\n", "exit 1"},
+    {"FullNonBlockingPipe", Sink::full_pipe, 0, false, " : Resource temporarily unavailable\n", "exit 1"},
+    {"ReadOnlyOutput", Sink::read_only, 0, false, " : Bad file descriptor\n", "exit 1"},
+    {"UnconnectedUnixSocket", Sink::unix_socket, 0, false, " : Transport endpoint is not connected\n",
+        "exit 1"},
+    {"FileSizeLimitSigxfszIgnored", Sink::size_limited, SIGXFSZ, false, " : File too large\n", "exit 1"},
     // Line by line, each write fails as it is made; the final close then
     // succeeds and has no reason of its own to give. A terminal that has
     // hung up does it, and so does a full disk under stdbuf -oL, which
     // needs no terminal.
-    {"HungUpTerminal", Sink::hung_up_tty, false, false, "\n", "exit 1"},
-    {"LineBufferedFullDevice", Sink::full_device, false, true, "\n", "exit 1"},
-    // A filter whose reader has gone ends by the signal, saying nothing.
-    {"WidowedPipe", Sink::widowed_pipe, false, false, nullptr, "signal SIGPIPE"},
+    {"HungUpTerminal", Sink::hung_up_tty, 0, false, "\n", "exit 1"},
+    {"LineBufferedFullDevice", Sink::full_device, 0, true, "\n", "exit 1"},
+    // As any program, ended by the signal, saying nothing: a filter whose
+    // reader has gone, a socket never connected, a file past ulimit -f.
+    {"WidowedPipe", Sink::widowed_pipe, 0, false, nullptr, "signal SIGPIPE"},
+    {"UnconnectedTcpSocket", Sink::tcp_socket, 0, false, nullptr, "signal SIGPIPE"},
+    {"FileSizeLimit", Sink::size_limited, 0, false, nullptr, "signal SIGXFSZ"},
 };
 
 void PrintTo(SinkCase const& sink, std::ostream* out)
@@ -289,7 +296,7 @@ TEST_P(WriteFailure, IsReportedOnceWithTheReasonAndStatus)
 	}
 	child::Options options;
 	options.sink = sink.sink;
-	options.ignore_sigpipe = sink.ignore_sigpipe;
+	options.ignored_signal = sink.ignored_signal;
 	options.line_buffered = sink.line_buffered;
 	if (user == User::french) {
 		if (std::string const reason = child::as_french_user(options.env); !reason.empty())

@@ -13,6 +13,8 @@
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -119,10 +121,11 @@ std::pair<Fd, Fd> pipe_or_fail(int flags = 0)
 	return {std::move(reader), Fd(ends[1], "pipe2")};
 }
 
-// A file the child writes its draw count to, removed when done with.
-class CountFile {
+// A temporary file, removed when done with: the one the child writes its
+// draw count to, say.
+class TemporaryFile {
 public:
-	CountFile()
+	TemporaryFile()
 	{
 		// In TMPDIR where a file can be made there (a directory that
 		// access() finds writable may still refuse one: /proc, say),
@@ -132,7 +135,7 @@ public:
 		for (char const* dir : {tmpdir, "/tmp"}) {
 			if (dir == nullptr || *dir == '\0')
 				continue;
-			path_ = std::string(dir) + "/draws.XXXXXX";
+			path_ = std::string(dir) + "/bricoles.XXXXXX";
 			int const fd = mkstemp(path_.data());
 			if (fd >= 0) {
 				close(fd);
@@ -140,14 +143,15 @@ public:
 			}
 			tried += (tried.empty() ? "" : "; ") + path_ + ": " + std::strerror(errno);
 		}
-		throw std::runtime_error("no file can be made for the draw count: " + tried);
+		throw std::runtime_error("no temporary file can be made: " + tried);
 	}
-	~CountFile() { unlink(path_.c_str()); }
-	CountFile(CountFile const&) = delete;
-	CountFile& operator=(CountFile const&) = delete;
+	~TemporaryFile() { unlink(path_.c_str()); }
+	TemporaryFile(TemporaryFile const&) = delete;
+	TemporaryFile& operator=(TemporaryFile const&) = delete;
 
 	std::string const& path() const { return path_; }
-	int read() const
+	// The number written in it, or -1.
+	int read_number() const
 	{
 		std::ifstream in(path_);
 		int count = -1;
@@ -232,6 +236,7 @@ struct Placement {
 	std::string terminal;
 	bool terminal_in = false;
 	bool terminal_out = false;
+	bool no_file_size = false; // a file-size limit of 0 (and so never a core dump)
 };
 
 // posix_spawn's helpers return an error number rather than setting errno.
@@ -242,11 +247,11 @@ void check(int error, char const* what)
 }
 
 // Starts the child with its descriptors placed and no other, an empty
-// signal mask and every signal at its default, but SIGPIPE ignored where
-// asked. posix_spawn rather than fork, which hangs in the child under
-// user-mode emulation.
+// signal mask and every signal at its default, but the one ignored where
+// asked, and no core dump. posix_spawn rather than fork, which hangs in the
+// child under user-mode emulation.
 pid_t spawn(std::vector<std::string>& args, std::vector<std::string>& env, Placement const& placement,
-    bool ignore_sigpipe)
+    int ignored_signal)
 {
 	struct Actions {
 		posix_spawn_file_actions_t actions;
@@ -299,8 +304,8 @@ pid_t spawn(std::vector<std::string>& args, std::vector<std::string>& env, Place
 	sigemptyset(&none);
 	sigset_t to_default;
 	sigfillset(&to_default);
-	if (ignore_sigpipe)
-		sigdelset(&to_default, SIGPIPE);
+	if (ignored_signal != 0)
+		sigdelset(&to_default, ignored_signal);
 	check(posix_spawnattr_setsigmask(&spawn.attributes, &none), "posix_spawnattr_setsigmask");
 	check(posix_spawnattr_setsigdefault(&spawn.attributes, &to_default), "posix_spawnattr_setsigdefault");
 	short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
@@ -308,20 +313,33 @@ pid_t spawn(std::vector<std::string>& args, std::vector<std::string>& env, Place
 		flags |= POSIX_SPAWN_SETSID;
 	check(posix_spawnattr_setflags(&spawn.attributes, flags), "posix_spawnattr_setflags");
 
-	// A child inherits an ignored signal, so the runner (single-threaded,
-	// and writing nothing meanwhile) ignores SIGPIPE for the spawn alone.
+	// A child inherits an ignored signal and its limits, so the runner
+	// (single-threaded, and writing nothing meanwhile) ignores the signal
+	// and takes the limits for the spawn alone.
 	struct sigaction ignore = {};
 	ignore.sa_handler = SIG_IGN;
 	struct sigaction previous;
-	if (ignore_sigpipe && sigaction(SIGPIPE, &ignore, &previous) != 0)
+	if (ignored_signal != 0 && sigaction(ignored_signal, &ignore, &previous) != 0)
 		fail("sigaction");
+	struct rlimit core, size;
+	if (getrlimit(RLIMIT_CORE, &core) != 0 || getrlimit(RLIMIT_FSIZE, &size) != 0)
+		fail("getrlimit");
+	struct rlimit no_core = core;
+	no_core.rlim_cur = 0;
+	struct rlimit no_size = size;
+	no_size.rlim_cur = 0;
+	if (setrlimit(RLIMIT_CORE, &no_core) != 0
+	    || (placement.no_file_size && setrlimit(RLIMIT_FSIZE, &no_size) != 0))
+		fail("setrlimit");
 	std::vector<char*> const argv = pointers(args);
 	std::vector<char*> const envp = pointers(env);
 	pid_t pid;
 	int const error
 	    = posix_spawn(&pid, argv[0], &files.actions, &spawn.attributes, argv.data(), envp.data());
-	if (ignore_sigpipe)
-		sigaction(SIGPIPE, &previous, nullptr);
+	setrlimit(RLIMIT_FSIZE, &size);
+	setrlimit(RLIMIT_CORE, &core);
+	if (ignored_signal != 0)
+		sigaction(ignored_signal, &previous, nullptr);
 	if (error != 0)
 		fail("posix_spawn " + args[0], error);
 	return pid;
@@ -408,6 +426,17 @@ struct LeakCheckOff {
 };
 
 } // namespace
+
+std::string no_faketime_because()
+{
+	if (*built::faketime == '\0')
+		return "faketime is not installed (Debian's faketime)";
+	if (access(built::libfaketime, R_OK) != 0)
+		return std::string(
+		           "the target's libfaketime is not installed (Debian's libfaketime for it): ")
+		    + built::libfaketime + ": " + std::strerror(errno);
+	return "";
+}
 
 bool skips_fail()
 {
@@ -541,11 +570,14 @@ Result run(std::string_view name, Options const& options)
 {
 	Program const& program = find(name);
 	std::string const path = program.path;
-	CountFile const count;
+	TemporaryFile const count;
 
 	// Under an emulator, the program is its argument, and so it is the
-	// launcher's where one is asked for.
-	std::vector<std::string> args(std::begin(built::emulator), std::end(built::emulator));
+	// launcher's where one is asked for; faketime runs either.
+	std::vector<std::string> args;
+	if (options.faketime)
+		args.insert(args.end(), {built::faketime, "-f", *options.faketime});
+	args.insert(args.end(), std::begin(built::emulator), std::end(built::emulator));
 	if (options.close_fails)
 		args.emplace_back(built::close_fails);
 	args.push_back(path);
@@ -557,12 +589,17 @@ Result run(std::string_view name, Options const& options)
 	if (std::string_view(built::preload_dir).find_first_of(":;") != std::string_view::npos)
 		throw std::runtime_error(
 		    std::string("the preload's directory holds ':' or ';': ") + built::preload_dir);
-	std::vector<std::string> env{
-	    std::string("LD_LIBRARY_PATH=") + built::preload_dir,
-	    std::string("LD_PRELOAD=") + built::preload_name,
-	    std::string(fake::count_env) + "=" + count.path(),
-	    std::string(fake::clock_env) + "=" + std::to_string(options.clock),
-	};
+	std::vector<std::string> env;
+	if (options.faketime) {
+		env.emplace_back("TZ=UTC");
+	} else {
+		env = {
+		    std::string("LD_LIBRARY_PATH=") + built::preload_dir,
+		    std::string("LD_PRELOAD=") + built::preload_name,
+		    std::string(fake::count_env) + "=" + count.path(),
+		    std::string(fake::clock_env) + "=" + std::to_string(options.clock),
+		};
+	}
 	// The fake must come ahead of the sanitizer runtime to interpose time()
 	// and rand(), which that runtime would otherwise refuse.
 	if (!sanitized_because(program).empty())
@@ -595,6 +632,7 @@ Result run(std::string_view name, Options const& options)
 	Fd unread; // a reader kept open, but not read, while the child runs
 	std::optional<Terminal> terminal;
 	Fd terminal_side; // kept open until the child has its own
+	std::optional<TemporaryFile> output_file;
 	Placement placement;
 	if (options.source == Source::terminal || options.sink == Sink::terminal) {
 		terminal = open_terminal();
@@ -635,6 +673,16 @@ Result run(std::string_view name, Options const& options)
 	case Sink::read_only:
 		sink = open_or_fail("/dev/null", O_RDONLY);
 		break;
+	case Sink::size_limited:
+		sink = open_or_fail(output_file.emplace().path().c_str(), O_WRONLY);
+		placement.no_file_size = true;
+		break;
+	case Sink::tcp_socket:
+		sink = Fd(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0), "socket");
+		break;
+	case Sink::unix_socket:
+		sink = Fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0), "socket");
+		break;
 	case Sink::terminal:
 	case Sink::closed:
 		break;
@@ -661,7 +709,7 @@ Result run(std::string_view name, Options const& options)
 		~Restore() { sigaction(SIGCHLD, &previous, nullptr); }
 	} const restore{previous_sigchld};
 
-	pid_t const pid = spawn(args, env, placement, options.ignore_sigpipe);
+	pid_t const pid = spawn(args, env, placement, options.ignored_signal);
 	in.close();
 	sink.close();
 	err_sink.close();
@@ -729,7 +777,7 @@ Result run(std::string_view name, Options const& options)
 		poll(nullptr, 0, std::min(left, 5));
 	}
 	result.status = describe(status);
-	result.draws = count.read();
+	result.draws = count.read_number();
 	if (options.extra_pipe) {
 		// The child is gone, and with it every write end.
 		char buffer[4096];

@@ -57,6 +57,10 @@ std::string as_french_user(std::vector<std::string>& env);
 // had here, or empty.
 std::string in_locale(std::string const& name, std::vector<std::string>& env);
 
+// Why faketime cannot stop the clock of this build's programs here (it or
+// the target's libfaketime is not installed), or empty where it can.
+std::string no_faketime_because();
+
 // Whether a row that cannot run here fails rather than skips: where
 // BRICOLES_NO_SKIP is set (and not to 0 or nothing), as where everything
 // the rows need is installed.
@@ -84,6 +88,9 @@ enum class Sink {
 	full_pipe,    // a non-blocking pipe, filled before the child starts and never read
 	hung_up_tty,  // a pseudo-terminal whose other side has closed: writes fail with EIO
 	read_only,    // /dev/null, open for reading only
+	size_limited, // a file, with the child's file-size limit 0 (ulimit -f 0)
+	tcp_socket,   // a TCP socket never connected: writes fail with EPIPE
+	unix_socket,  // a Unix-domain stream socket never connected: writes fail with ENOTCONN
 };
 
 struct Options {
@@ -95,10 +102,13 @@ struct Options {
 	Source source = Source::null;
 	Sink sink = Sink::pipe;
 	bool line_buffered = false;        // standard output flushed at each newline, as stdbuf -oL does
-	bool ignore_sigpipe = false;       // otherwise every signal is at its default
+	int ignored_signal = 0;            // otherwise every signal is at its default
 	bool extra_pipe = false;           // a pipe's write end as descriptor 3
 	bool close_fails = false;          // close(2) of descriptor 1 fails with EIO
 	std::chrono::seconds deadline{20}; // past it the child is killed, and run() throws
+	// Run as "TZ=UTC faketime -f SPEC PROGRAM": faketime's clock rather than
+	// the suite's fakes, which are not loaded.
+	std::optional<std::string> faketime;
 };
 
 struct Result {
