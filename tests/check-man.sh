@@ -16,9 +16,11 @@
 #   warning or unsupported request (-Tlint), and the examples' bars drawn
 #   with "▄" on the UTF-8 device and "<?>" on the ASCII one.
 # check-man.sh hyphenation PAGE WORD...
-#   Renders the page at every width from 50 to 100 columns, as man does for
+#   Renders the page at every width from 50 to 140 columns, as man does for
 #   MANWIDTH, and fails where hyphenation splits one of the words (names of
-#   commands and signals, messages, Unicode names) across two lines.
+#   commands and signals, messages, Unicode names) across two lines, where
+#   it leaves a paragraph's last word in two, and where the program's
+#   message is broken across lines.
 check=$1
 page=$2
 shift 2
@@ -95,7 +97,7 @@ bars() { # LABEL STAND_IN
 				if (drawn == n) break
 			}
 			if (drawn != n || (length(stand_in) <= length(line) && substr(line, length(line) - length(stand_in) + 1) == stand_in)) {
-				printf "%s: %s: line %d of the page, %d %s, is drawn as \"%s\", not with %d \"%s\"\n", \
+				printf "%s: %s: line %d of the page, %d %s, is drawn as \"%s\", not with %d \"%s\" (the groff-only preamble of man/skeleton.6 draws the glyph)\n", \
 				    page, label, lines[current, at], n, n == 1 ? "glyph" : "glyphs", $0, n, stand_in
 				bad = 1
 			}
@@ -127,6 +129,7 @@ devices)
 		render "-T$device" -ww || { status=1; continue; }
 		if [ -s "$work/warnings" ]; then
 			printf '%s: %s\n' "$device" "$(cat "$work/warnings")"
+			echo "(the groff-only preamble of man/skeleton.6 gives every page the characters it may lack)"
 			status=1
 		fi
 		stand_in='#'
@@ -150,8 +153,13 @@ mandoc)
 	{ render_mandoc -Tascii && bars "mandoc -Tascii" '<?>'; } || status=1
 	;;
 hyphenation)
+	# The program's message, whose blanks never break.
+	program=${page##*/}
+	program=${program%.gz}
+	program=${program%.6}
+	message="$program : erreur d'écriture"
 	width=50
-	while [ $width -le 100 ]; do
+	while [ $width -le 140 ]; do
 		render -Tutf8 -rLL=${width}n -rLT=${width}n || exit 1
 		split=$(awk -v protected=" $* " '
 			# A line ending in the hyphen U+2010 that hyphenation puts,
@@ -175,7 +183,37 @@ hyphenation)
 				broken = substr(words[n], 1, length(words[n]) - 3)
 			}' "$work/out")
 		if [ -n "$split" ]; then
-			echo "at $width columns, hyphenation splits: $(printf '%s\n' "$split" | tr '\n' ' ')"
+			echo "at $width columns, hyphenation splits: $(printf '%s\n' "$split" | tr '\n' ' ')(each needs .hw, as @BRICOLES_HW@ gives the protected words)"
+			status=1
+		fi
+		# A paragraph's last word hyphenated, its end alone on the last
+		# line ("fi-" / "chier."): a \% before the word prevents it.
+		last=$(awk '
+			function flush() {
+				if (count >= 2 && lines[count - 1] ~ /\342\200\220$/) {
+					rest = lines[count]
+					sub(/^ +/, "", rest)
+					n = split(rest, words, " ")
+					real = 0
+					for (i = 1; i <= n; i++)
+						if (words[i] ~ /[[:alnum:]\200-\377]/) real++
+					if (real <= 1) {
+						m = split(lines[count - 1], before, " ")
+						print before[m] rest
+					}
+				}
+				count = 0
+			}
+			/^ *$/ { flush(); next }
+			{ lines[++count] = $0 }
+			END { flush() }' "$work/out")
+		if [ -n "$last" ]; then
+			echo "at $width columns, a paragraph ends with its last word hyphenated: $(printf '%s\n' "$last" | tr '\n' ' ')(put \\% before it)"
+			status=1
+		fi
+		# The message on one line, its blanks unbreakable (\ ).
+		if grep -q "erreur" "$work/page" && ! grep -qF "$message" "$work/out"; then
+			echo "at $width columns, \"$message\" is split across lines (write its blanks as \\ )"
 			status=1
 		fi
 		width=$((width + 1))

@@ -2,8 +2,9 @@
 # SPDX-License-Identifier: MIT
 
 # Run with cmake -P: fails unless every place that must name the programs
-# one by one names each program of programs.list. Set SOURCE_DIR, PROGRAMS
-# (a list) and LANGUAGES (the pages' languages, "en" first).
+# one by one names each program of programs.list, and the packages' one-line
+# summaries are the project's. Set SOURCE_DIR, PROGRAMS (a list), LANGUAGES
+# (the pages' languages, "en" first) and DESCRIPTION (project()'s).
 cmake_minimum_required(VERSION 3.25)
 
 set(failures "")
@@ -55,10 +56,19 @@ foreach(program IN LISTS PROGRAMS)
   expect_in_description(packaging/debian/control "Description:" ${program})
   expect_in_description(packaging/bricoles.spec "%description" ${program})
   expect_in(README.md "- `${program}` " "line saying what it does")
+  expect_in(README.md " build/release/bin/${program}" "run of it in the run line")
+  expect_in(HACKING.md "| ${program} |" "row in the benchmark's table (bench/startup.sh prints it)")
 endforeach()
+
+# The summaries, as each format writes a synopsis: Debian's without a capital.
+string(SUBSTRING "${DESCRIPTION}" 0 1 first)
+string(SUBSTRING "${DESCRIPTION}" 1 -1 rest)
+string(TOLOWER "${first}" first)
+expect_in(packaging/debian/control "\nDescription: ${first}${rest}\n" "synopsis that is project()'s DESCRIPTION")
+expect_in(packaging/bricoles.spec "\nSummary:        ${DESCRIPTION}\n" "Summary that is project()'s DESCRIPTION")
 
 if(failures)
   list(REMOVE_DUPLICATES failures)
   list(JOIN failures "\n  " failures)
-  message(FATAL_ERROR "A program is missing where programs.list's are named one by one:\n  ${failures}")
+  message(FATAL_ERROR "A program is missing where programs.list's are named one by one, or a summary is not the project's:\n  ${failures}")
 endif()
