@@ -14,15 +14,49 @@ while read -r _ name; do
 	programs+=("$name")
 done < <(grep -v '^#' programs.list)
 
-# The lintian tags a Debian upload may carry: those that want a published
-# home page or a bug number, which the project has not got; those by which
-# a suite older than the one the package targets (unstable) asks for what
-# newer dpkg defaults, or finds the Standards-Version newer than it knows;
-# and unstable's wish for debhelper compat 14, which bookworm lacks.
-lintian_allowed='(no-homepage-field|debian-watch-file-is-missing|upstream-metadata-file-is-missing|initial-upload-closes-no-bugs|newer-standards-version|recommended-field|silent-on-rules-requiring-root|package-uses-old-debhelper-compat-version)'
-# lintian's output on standard input, less the allowed tags.
-lintian_unexpected() {
-	grep -Ev "^[EWIPXO]: bricoles( source)?: $lintian_allowed( |$)" || true
+# The lintian tags a Debian upload may carry, for the suite whose lintian
+# reads it, on the source, the binary package or the upload, and why. The
+# package targets unstable; older suites' lintian asks for what newer dpkg
+# defaults, and knows an older Standards-Version.
+lintian_allowed='
+*         bricoles         initial-upload-closes-no-bugs            no bug: the project has no bug tracker
+*         source           no-homepage-field                        the project has no public home
+*         source           debian-watch-file-is-missing             no public release site to watch
+*         source           upstream-metadata-file-is-missing        no public repository to describe
+bookworm  source           newer-standards-version                  unstable'"'"'s Standards-Version
+bookworm  source           silent-on-rules-requiring-root           which dpkg 1.22.13 defaults
+trixie    source           newer-standards-version                  unstable'"'"'s Standards-Version
+unstable  source           package-uses-old-debhelper-compat-version  13, the highest bookworm has
+unstable  source           redundant-priority-optional-field        kept for the dpkg of Debian 12 (debian/control)
+'
+# lintian's output on standard input, less the tags allowed in the suite
+# (bookworm, trixie or unstable): lines that are no tag stay too.
+lintian_unexpected() { # SUITE
+	awk -v suite="$1" -v allowed="$lintian_allowed" '
+		BEGIN {
+			n = split(allowed, rows, "\n")
+			for (i = 1; i <= n; i++)
+				if (split(rows[i], f, " ") >= 3 && (f[1] == "*" || f[1] == suite))
+					ok[f[2] " " f[3]] = 1
+		}
+		# "W: bricoles source: tag ...", "W: bricoles: tag ...",
+		# "W: bricoles changes: tag ..."
+		match($0, /^[EWIPXO]: bricoles( source| changes)?: [^ ]+/) {
+			what = $0 ~ /^.: bricoles source:/ ? "source" : $0 ~ /^.: bricoles changes:/ ? "changes" : "bricoles"
+			tag = $0
+			sub(/^.: bricoles( source| changes)?: /, "", tag)
+			sub(/ .*/, "", tag)
+			if (ok[what " " tag]) next
+		}
+		{ print }'
+}
+
+# The suite of the Debian system this runs on, as lintian_unexpected names
+# it: its codename, or unstable for sid.
+this_suite() {
+	local codename
+	codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+	case $codename in sid | '') echo unstable ;; *) echo "$codename" ;; esac
 }
 
 # need COMMAND:PACKAGE...: stops, naming the Debian package to install,

@@ -50,6 +50,8 @@ set(BRICOLES_QEMU qemu-${qemu_cpu} -L ${root} CACHE STRING
   "The qemu-user command (not -static) that runs this target's programs")
 if(NOT (qemu_cpu STREQUAL "i386" AND CMAKE_HOST_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$"))
   # The static one for the suite, whose preload the environment names: a
-  # dynamically linked emulator would try to load it into itself.
-  set(CMAKE_CROSSCOMPILING_EMULATOR qemu-${qemu_cpu}-static -L ${root})
+  # dynamically linked emulator would try to load it into itself. Cached,
+  # for whoever needs to know how the suite runs (CI, say).
+  set(CMAKE_CROSSCOMPILING_EMULATOR qemu-${qemu_cpu}-static -L ${root} CACHE STRING
+    "The command that runs this target's executables for the suite")
 endif()
