@@ -375,11 +375,6 @@ std::string path_of(std::string_view name)
 	return find(name).path;
 }
 
-bool installed()
-{
-	return built::installed;
-}
-
 bool binds_now_promised()
 {
 	return built::binds_now;

@@ -34,8 +34,6 @@ std::string path_of(std::string_view name);
 // Every manual page under test.
 std::span<Page const> manual_pages();
 
-// Whether the programs under test are installed ones; otherwise the build's.
-bool installed();
 // Whether the programs must bind immediately: where the presets promise it,
 // or the build's link flags ask for it (BRICOLES_BIND_NOW).
 bool binds_now_promised();
@@ -106,7 +104,7 @@ struct Options {
 	bool extra_pipe = false;           // a pipe's write end as descriptor 3
 	bool close_fails = false;          // close(2) of descriptor 1 fails with EIO
 	std::chrono::seconds deadline{20}; // past it the child is killed, and run() throws
-	// Run as "TZ=UTC faketime -f SPEC PROGRAM": faketime's clock rather than
+	// Run as "TZ=UTC faketime -f STAMP PROGRAM": faketime's clock rather than
 	// the suite's fakes, which are not loaded.
 	std::optional<std::string> faketime;
 };
