@@ -187,6 +187,9 @@ TEST_P(ManualExample, IsWhatFaketimePrints)
 		child::Options options;
 		options.faketime = pinned->stamp;
 		child::Result const got = child::run(program, options);
+		// faketime says here why it could not run the program (a
+		// semaphore of its own left by one that was killed, say).
+		EXPECT_EQ(got.err, "");
 		EXPECT_EQ(got.status, "exit 0");
 		EXPECT_EQ(example.output, got.out);
 	}
