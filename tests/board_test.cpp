@@ -5,6 +5,7 @@
 
 #include "child.hpp"
 #include "random_cases.hpp"
+#include "row.hpp"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +49,9 @@ Counts counts_for_seed(unsigned int seed)
 #define GLYPH "\xE2\x96\x84"
 #define LABEL(n) "\nBilles tomb\u00e9es dans le trou " #n " : "
 
-TEST(Board, PrintsTheWorkedExampleByteForByte)
+class Board : public child::Row<> {};
+
+TEST_F(Board, PrintsTheWorkedExampleByteForByte)
 {
 	// Holes 3, 2, 4, 3, 3, 1, 4, 3, 2, 3, each from four draws whose odd
 	// ones are one fewer than the hole's number, in varied places.
@@ -85,7 +88,7 @@ TEST(Board, PrintsTheWorkedExampleByteForByte)
 	EXPECT_EQ(got.draws, balls * draws_per_ball);
 }
 
-class BoardClock : public testing::TestWithParam<random_cases::ClockCase> {};
+class BoardClock : public child::RowWithParam<random_cases::ClockCase> {};
 
 INSTANTIATE_TEST_SUITE_P(, BoardClock, testing::ValuesIn(random_cases::clock_cases),
     [](auto const& test) { return std::string(test.param.name); });
@@ -109,7 +112,7 @@ TEST_P(BoardClock, GivesThePlatformGeneratorsReport)
 // Every ball draws the same four values: a pattern of which rows are odd.
 // Odd draws are small and even ones large, so a coin read from the size of
 // the draw rather than its parity lands elsewhere.
-class BoardParity : public testing::TestWithParam<int> {};
+class BoardParity : public child::RowWithParam<int> {};
 
 INSTANTIATE_TEST_SUITE_P(, BoardParity, testing::Range(0, 16), [](auto const& test) {
 	std::string name;

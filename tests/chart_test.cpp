@@ -6,6 +6,7 @@
 
 #include "child.hpp"
 #include "random_cases.hpp"
+#include "row.hpp"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +37,7 @@ std::vector<int> lengths_for_seed(unsigned int seed)
 	return lengths;
 }
 
-class ChartClock : public testing::TestWithParam<random_cases::ClockCase> {};
+class ChartClock : public child::RowWithParam<random_cases::ClockCase> {};
 
 INSTANTIATE_TEST_SUITE_P(, ChartClock, testing::ValuesIn(random_cases::clock_cases),
     [](auto const& test) { return std::string(test.param.name); });
@@ -86,7 +87,7 @@ DrawCase const draw_cases[] = {
             {398, 20}, {2147483645, 20}}},
 };
 
-class ChartDraws : public testing::TestWithParam<DrawCase> {};
+class ChartDraws : public child::RowWithParam<DrawCase> {};
 
 INSTANTIATE_TEST_SUITE_P(, ChartDraws, testing::ValuesIn(draw_cases),
     [](auto const& test) { return std::string(test.param.name); });

@@ -4,15 +4,19 @@
 // The manual pages' examples, in every language: each shows what its
 // program prints when run at the second that its command pins.
 
+#include "calls.hpp"
 #include "child.hpp"
+#include "row.hpp"
 #include "skip.hpp"
 
 #include <gtest/gtest.h>
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -137,7 +141,7 @@ std::optional<Pin> pinned_clock(std::string const& command, std::string const& p
 	return Pin{stamp, static_cast<long long>(timegm(&when))};
 }
 
-class ManualExample : public testing::TestWithParam<child::Page> {};
+class ManualExample : public child::RowWithParam<child::Page> {};
 
 INSTANTIATE_TEST_SUITE_P(, ManualExample, testing::ValuesIn(child::manual_pages()),
     [](auto const& test) { return std::string(test.param.program) + "_" + test.param.language; });
@@ -162,6 +166,11 @@ TEST_P(ManualExample, IsTheProgramsOutputAtThePinnedSecond)
 		child::Options options;
 		if (std::optional<Pin> const pinned = pinned_clock(example.command, program))
 			options.clock = pinned->second;
+		else if (calls::reads_the_clock(program))
+			ADD_FAILURE() << path << " shows a bare run of " << program
+			              << ", which prints what its second gives: pin the clock "
+			                 "(TZ=UTC faketime -f 'YYYY-MM-DD hh:mm:ss' "
+			              << program << ")";
 		child::Result const got = child::run(program, options);
 		EXPECT_EQ(got.status, "exit 0");
 		EXPECT_EQ(example.output, got.out);
@@ -173,7 +182,21 @@ TEST_P(ManualExample, IsTheProgramsOutputAtThePinnedSecond)
 // by default: elsewhere the programs read glibc's __time64, which Debian
 // 12's libfaketime does not stop.
 #if !defined(__TIMESIZE) || __TIMESIZE == 64
-TEST_P(ManualExample, IsWhatFaketimePrints)
+// Only the pages of the programs that read the clock pin it.
+std::vector<child::Page> pages_of_clock_readers()
+{
+	std::vector<child::Page> pages;
+	std::ranges::copy_if(child::manual_pages(), std::back_inserter(pages),
+	    [](child::Page const& page) { return calls::reads_the_clock(page.program); });
+	return pages;
+}
+
+class ManualFaketimeExample : public child::RowWithParam<child::Page> {};
+
+INSTANTIATE_TEST_SUITE_P(, ManualFaketimeExample, testing::ValuesIn(pages_of_clock_readers()),
+    [](auto const& test) { return std::string(test.param.program) + "_" + test.param.language; });
+
+TEST_P(ManualFaketimeExample, IsWhatFaketimePrints)
 {
 	if (std::string const reason = child::no_faketime_because(); !reason.empty())
 		BRICOLES_SKIP(reason);
@@ -182,8 +205,8 @@ TEST_P(ManualExample, IsWhatFaketimePrints)
 	for (Example const& example : page_examples(path)) {
 		SCOPED_TRACE(path + ":" + std::to_string(example.line) + ": $ " + example.command);
 		std::optional<Pin> const pinned = pinned_clock(example.command, program);
-		if (!pinned)
-			continue;
+		ASSERT_TRUE(pinned) << path << " shows a bare run of " << program
+		                    << ", which reads the clock";
 		child::Options options;
 		options.faketime = pinned->stamp;
 		child::Result const got = child::run(program, options);

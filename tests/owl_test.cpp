@@ -5,6 +5,7 @@
 
 #include "child.hpp"
 #include "random_cases.hpp"
+#include "row.hpp"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,7 @@
 
 namespace {
 
-class Owl : public testing::TestWithParam<random_cases::ClockCase> {};
+class Owl : public child::RowWithParam<random_cases::ClockCase> {};
 
 INSTANTIATE_TEST_SUITE_P(, Owl, testing::ValuesIn(random_cases::clock_cases),
     [](auto const& test) { return std::string(test.param.name); });

@@ -5,16 +5,21 @@
 // however a user runs it, honest exit status when its output cannot be
 // written, and an executable built the way a distribution would ship it.
 
+#include "calls.hpp"
 #include "child.hpp"
 #include "elf.hpp"
 #include "fake_time_rand.hpp"
+#include "row.hpp"
 #include "skip.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <csignal>
+#include <optional>
+#include <set>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -39,12 +44,14 @@ std::string program_and_case(testing::TestParamInfo<std::tuple<Program, Case>> c
 	return std::string(std::get<0>(test.param).name) + "_" + std::get<1>(test.param).name;
 }
 
-// The environment a run starts from, beside the fakes' own variables.
+// The environment a run starts from, beside the fakes' own variables. Only
+// one row takes the runner's: the others set what they vary themselves, so
+// that their verdict is the same wherever the suite runs.
 enum class Environment {
 	none,        // nothing else
 	runner,      // the runner's own, whatever it is
-	interactive, // the runner's, and what a shell in a terminal window has
-	job,         // the runner's, and what build and CI jobs set
+	interactive, // what a shell in a terminal window has
+	job,         // what build and CI jobs set
 };
 
 std::vector<std::string> const interactive_shell = {
@@ -103,6 +110,10 @@ struct UseCase {
 	char const* name;
 	Source source = Source::null;
 	Sink sink = Sink::pipe;
+	bool error_on_terminal = false;
+	std::optional<child::WindowSize> window = std::nullopt;
+	std::optional<std::string> argv0 = std::nullopt;
+	bool through_symlink = false;
 	std::vector<std::string> args = {};
 	Environment environment = Environment::none;
 	char const* locale = nullptr; // for LANG and LC_ALL, where given
@@ -120,9 +131,35 @@ UseCase const use_cases[] = {
         .sink = Sink::terminal,
         .environment = Environment::interactive},
     {.name = "FromATerminalIntoAPipe", .source = Source::terminal, .environment = Environment::interactive},
-    // Input that never comes, and none at all.
+    {.name = "ErrorToTheTerminalToo",
+        .source = Source::terminal,
+        .sink = Sink::terminal,
+        .error_on_terminal = true,
+        .environment = Environment::interactive},
+    // Terminals of a real size: a usual window, and one narrower than a bar.
+    {.name = "InAnEightyByTwentyFourTerminal",
+        .source = Source::terminal,
+        .sink = Sink::terminal,
+        .error_on_terminal = true,
+        .window = child::WindowSize{80, 24},
+        .environment = Environment::interactive},
+    {.name = "InANarrowTerminal",
+        .source = Source::terminal,
+        .sink = Sink::terminal,
+        .error_on_terminal = true,
+        .window = child::WindowSize{12, 4},
+        .environment = Environment::interactive},
+    // Into a file, read back: output that is not a stream.
+    {.name = "OutputARegularFile", .sink = Sink::file},
+    // Input that never comes, input waiting to be read, and none at all.
     {.name = "InputAPipeNeverClosed", .source = Source::open_pipe},
+    {.name = "InputWaitingInAPipe", .source = Source::waiting},
+    {.name = "InputAFile", .source = Source::file},
     {.name = "InputClosed", .source = Source::closed},
+    // Under another name: as a shell's exec -a would start it, and through
+    // a symbolic link, as a package's alternatives would.
+    {.name = "AnotherArgv0", .argv0 = "jeu"},
+    {.name = "ThroughASymlink", .through_symlink = true},
     // The arguments a user would try.
     {.name = "Help", .args = {"--help"}},
     {.name = "ShortHelp", .args = {"-h"}},
@@ -140,13 +177,15 @@ UseCase const use_cases[] = {
     {.name = "RunnersEnvironment", .environment = Environment::runner},
     {.name = "InteractiveEnvironment", .environment = Environment::interactive},
     {.name = "BuildJobEnvironment", .environment = Environment::job},
-    // Locales that exist here: French in UTF-8 and in Latin-1, and C.UTF-8.
+    // Locales that exist here: English and French in UTF-8, French in
+    // Latin-1, and C.UTF-8.
+    {.name = "EnglishLocale", .environment = Environment::interactive, .locale = "en_US.UTF-8"},
     {.name = "FrenchLocale", .environment = Environment::interactive, .locale = "fr_FR.UTF-8"},
     {.name = "Latin1Locale", .environment = Environment::interactive, .locale = "fr_FR.ISO-8859-1"},
     {.name = "CUtf8Locale", .environment = Environment::interactive, .locale = "C.UTF-8"},
 };
 
-class UserRun : public testing::TestWithParam<std::tuple<Program, UseCase>> {};
+class UserRun : public child::RowWithParam<std::tuple<Program, UseCase>> {};
 
 INSTANTIATE_TEST_SUITE_P(, UserRun,
     testing::Combine(testing::ValuesIn(child::programs()), testing::ValuesIn(use_cases)),
@@ -160,8 +199,12 @@ TEST_P(UserRun, PrintsWhatAPlainRunPrints)
 	child::Options options;
 	options.source = use.source;
 	options.sink = use.sink;
+	options.error_on_terminal = use.error_on_terminal;
+	options.window = use.window;
+	options.argv0 = use.argv0;
+	options.through_symlink = use.through_symlink;
 	options.args = use.args;
-	options.runner_environment = use.environment != Environment::none;
+	options.runner_environment = use.environment == Environment::runner;
 	if (use.environment == Environment::interactive)
 		options.env = interactive_shell;
 	else if (use.environment == Environment::job)
@@ -170,8 +213,9 @@ TEST_P(UserRun, PrintsWhatAPlainRunPrints)
 		std::vector<std::string> locale;
 		if (std::string const reason = child::in_locale(use.locale, locale); !reason.empty())
 			BRICOLES_SKIP(reason);
-		if (std::string(use.locale).rfind("fr_", 0) == 0)
-			locale.emplace_back("LANGUAGE=fr");
+		// gettext's LANGUAGE, as a user's desktop sets it beside LANG.
+		if (std::string const language = std::string(use.locale).substr(0, 2); language != "C.")
+			locale.push_back("LANGUAGE=" + language);
 		// Ahead of the others: the first of two entries of a name is the
 		// one a program finds.
 		options.env.insert(options.env.begin(), locale.begin(), locale.end());
@@ -195,7 +239,7 @@ TEST_P(UserRun, PrintsWhatAPlainRunPrints)
 	EXPECT_EQ(got.status, "exit 0");
 }
 
-class EveryProgram : public testing::TestWithParam<Program> {};
+class EveryProgram : public child::RowWithParam<Program> {};
 
 INSTANTIATE_TEST_SUITE_P(, EveryProgram, testing::ValuesIn(child::programs()), program_name);
 
@@ -280,7 +324,7 @@ std::string write_failure_name(testing::TestParamInfo<WriteFailureCase> const& t
 	return std::string(program.name) + "_" + sink.name + (user == User::french ? "_French" : "");
 }
 
-class WriteFailure : public testing::TestWithParam<WriteFailureCase> {};
+class WriteFailure : public child::RowWithParam<WriteFailureCase> {};
 
 INSTANTIATE_TEST_SUITE_P(, WriteFailure,
     testing::Combine(testing::ValuesIn(child::programs()), testing::ValuesIn(sink_cases),
@@ -313,6 +357,33 @@ TEST_P(WriteFailure, IsReportedOnceWithTheReasonAndStatus)
 	}
 }
 
+std::vector<UseCase> under_another_name()
+{
+	std::vector<UseCase> uses;
+	std::ranges::copy_if(use_cases, std::back_inserter(uses),
+	    [](UseCase const& use) { return use.argv0 || use.through_symlink; });
+	return uses;
+}
+
+class UnderAnotherName : public child::RowWithParam<std::tuple<Program, UseCase>> {};
+
+INSTANTIATE_TEST_SUITE_P(, UnderAnotherName,
+    testing::Combine(testing::ValuesIn(child::programs()), testing::ValuesIn(under_another_name())),
+    program_and_case<UseCase>);
+
+// The message names the program itself, whatever argv[0] or a link says.
+TEST_P(UnderAnotherName, ItsWriteFailureNamesTheProgram)
+{
+	auto const& [program, use] = GetParam();
+	child::Options options;
+	options.sink = Sink::full_device;
+	options.argv0 = use.argv0;
+	options.through_symlink = use.through_symlink;
+	child::Result const got = child::run(program.name, options);
+	EXPECT_EQ(got.err, program.name + write_error + " : No space left on device\n");
+	EXPECT_EQ(got.status, "exit 1");
+}
+
 // A property of the executables, checked in every build that promises it.
 struct Property {
 	char const* name;
@@ -343,13 +414,6 @@ std::vector<Property> promised_properties()
 	        }},
 	    {"HasNonExecutableStack",
 	        [](elf::Facts const& elf) { return elf.stack_seen && !elf.stack_executable; }},
-	    // Where time_t is 32 bits by default, time() fails from 2038 on; the
-	    // programs must read glibc's 64-bit clock (__time64) instead. Where
-	    // it is 64 bits whatever the flags, time() is that clock.
-	    {"ReadsNo32BitClock",
-	        [](elf::Facts const& elf) {
-		        return !elf.time_is_32_bits_by_default() || !elf.imports("time");
-	        }},
 	};
 	// Immediate binding is the builder's choice (Debian's default flags give
 	// RELRO without it): promised by the presets, or by the link flags.
@@ -359,7 +423,7 @@ std::vector<Property> promised_properties()
 	return properties;
 }
 
-class BuildProperty : public testing::TestWithParam<std::tuple<Program, Property>> {};
+class BuildProperty : public child::RowWithParam<std::tuple<Program, Property>> {};
 
 INSTANTIATE_TEST_SUITE_P(, BuildProperty,
     testing::Combine(testing::ValuesIn(child::programs()), testing::ValuesIn(promised_properties())),
@@ -370,6 +434,119 @@ TEST_P(BuildProperty, Holds)
 	auto const& [program, property] = GetParam();
 	elf::Facts const elf(program.path);
 	EXPECT_TRUE(property.holds(elf)) << program.path << ": " << elf.describe();
+}
+
+// What an executable may take from the libraries it needs: the calls its
+// source makes, recorded in calls.hpp, and by rule what the toolchain adds
+// for them. A program that reads a variable, a file, its input, its
+// terminal or the date would import what nothing here explains.
+std::set<std::string_view> explained_functions(calls::Record const& record, elf::Facts const& elf)
+{
+	std::set<std::string_view> made(record.calls.begin(), record.calls.end());
+	made.insert(std::begin(calls::write_failure), std::end(calls::write_failure));
+	// What compilers write for a stdio call whose arguments they can read:
+	// printf("x") as putchar, printf("...\n") as puts, a constant fputs as
+	// fwrite, glibc's putchar as putc on stdout; each in turn may be
+	// rewritten again.
+	static constexpr std::pair<std::string_view, std::string_view> rewritten[]
+	    = {{"printf", "putchar"}, {"printf", "puts"}, {"printf", "fputs"}, {"printf", "fwrite"},
+	        {"printf", "putc"}, {"printf", "fputc"}, {"fprintf", "fputs"}, {"fprintf", "fwrite"},
+	        {"fprintf", "putc"}, {"fprintf", "fputc"}, {"fputs", "fwrite"}, {"fputs", "putc"},
+	        {"fputs", "fputc"}, {"puts", "fwrite"}, {"puts", "fputs"}, {"putchar", "putc"},
+	        {"putchar", "fputc"}, {"putchar", "_IO_putc"}, {"putc", "_IO_putc"}};
+	for (size_t before = 0; before != made.size();) {
+		before = made.size();
+		for (auto const& [call, form] : rewritten) {
+			if (made.contains(call))
+				made.insert(form);
+		}
+	}
+	// errno is glibc's __errno_location(). Where time_t is 32 bits by
+	// default, time() fails from 2038 on: the program must read glibc's
+	// 64-bit clock instead, and time itself is refused.
+	if (made.erase("errno") != 0)
+		made.insert("__errno_location");
+	if (elf.time_is_32_bits_by_default() && made.erase("time") != 0)
+		made.insert("__time64");
+	// Start-up and tear-down, from the C library's and the compiler's start
+	// files, and the stack protector's check.
+	made.insert({"__libc_start_main", "__cxa_finalize", "__gmon_start__", "_ITM_registerTMCloneTable",
+	    "_ITM_deregisterTMCloneTable", "__register_frame_info", "__deregister_frame_info",
+	    "_Jv_RegisterClasses", "__stack_chk_fail"});
+	return made;
+}
+
+bool explained(elf::Facts::Import const& import, std::set<std::string_view> const& functions)
+{
+	std::string_view const name = import.name;
+	// The streams the calls name, and the stack protector's guard where the
+	// loader holds it (aarch64, say).
+	if (import.data)
+		return name == "stdout" || name == "stderr" || name == "__stack_chk_guard";
+	if (functions.contains(name))
+		return true;
+	// A fortified form (_FORTIFY_SOURCE) of a call made: __printf_chk.
+	std::string_view const prefix = "__", suffix = "_chk";
+	return name.size() > prefix.size() + suffix.size() && name.starts_with(prefix)
+	    && name.ends_with(suffix)
+	    && functions.contains(name.substr(prefix.size(), name.size() - prefix.size() - suffix.size()));
+}
+
+std::string joined(auto const& words)
+{
+	std::string text;
+	for (auto const& word : words)
+		text += (text.empty() ? "" : ", ") + std::string(word);
+	return text;
+}
+
+// Every program under test, and every one calls.hpp records: a program
+// without a record fails, and so does a record of none.
+std::vector<std::string> recorded_or_listed()
+{
+	std::vector<std::string> names;
+	for (Program const& program : child::programs())
+		names.emplace_back(program.name);
+	for (calls::Record const& record : calls::records) {
+		if (std::ranges::find(names, record.program) == names.end())
+			names.emplace_back(record.program);
+	}
+	return names;
+}
+
+// Where the build asks for a sanitizer, its run time adds imports of its
+// own, and no row is made.
+std::vector<std::string> programs_whose_imports_tell()
+{
+	return child::sanitized_build() ? std::vector<std::string>{} : recorded_or_listed();
+}
+
+class Imports : public child::RowWithParam<std::string> {};
+
+INSTANTIATE_TEST_SUITE_P(, Imports, testing::ValuesIn(programs_whose_imports_tell()),
+    [](auto const& test) { return test.param; });
+
+TEST_P(Imports, AreTheCallsOfItsSource)
+{
+	std::string const& name = GetParam();
+	calls::Record const* const record = calls::record_of(name);
+	auto const listed = std::ranges::find(child::programs(), name, &Program::name);
+	ASSERT_NE(listed, child::programs().end())
+	    << name << " has a record in tests/calls.hpp, but is no program under test (programs.list)";
+	ASSERT_NE(record, nullptr) << name << " has no record of its C library calls in tests/calls.hpp";
+	elf::Facts const elf(listed->path);
+	std::set<std::string_view> const functions = explained_functions(*record, elf);
+	std::vector<std::string> unexplained;
+	for (elf::Facts::Import const& import : elf.imported) {
+		if (!explained(import, functions))
+			unexplained.push_back(import.describe());
+	}
+	EXPECT_TRUE(unexplained.empty())
+	    << listed->path << " imports " << joined(unexplained)
+	    << ", which no call of its source explains: tests/calls.hpp records " << joined(record->calls)
+	    << ", and every program's write-failure path " << joined(calls::write_failure)
+	    << "; beside them only the toolchain's start-up, stack protector, fortified and rewritten "
+	       "forms are allowed";
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -121,35 +122,49 @@ std::pair<Fd, Fd> pipe_or_fail(int flags = 0)
 	return {std::move(reader), Fd(ends[1], "pipe2")};
 }
 
-// A temporary file, removed when done with: the one the child writes its
-// draw count to, say.
+// A temporary file, or directory, removed when done with: the one the
+// child writes its draw count to, say. In TMPDIR where one can be made there
+// (a directory that access() finds writable may still refuse one: /proc,
+// say), else in /tmp.
 class TemporaryFile {
 public:
-	TemporaryFile()
+	explicit TemporaryFile(bool directory = false)
+	    : directory_(directory)
 	{
-		// In TMPDIR where a file can be made there (a directory that
-		// access() finds writable may still refuse one: /proc, say),
-		// else in /tmp.
 		char const* const tmpdir = std::getenv("TMPDIR");
 		std::string tried;
 		for (char const* dir : {tmpdir, "/tmp"}) {
 			if (dir == nullptr || *dir == '\0')
 				continue;
 			path_ = std::string(dir) + "/bricoles.XXXXXX";
-			int const fd = mkstemp(path_.data());
-			if (fd >= 0) {
-				close(fd);
+			if (directory && mkdtemp(path_.data()) != nullptr)
 				return;
+			if (!directory) {
+				if (int const fd = mkstemp(path_.data()); fd >= 0) {
+					close(fd);
+					return;
+				}
 			}
 			tried += (tried.empty() ? "" : "; ") + path_ + ": " + std::strerror(errno);
 		}
 		throw std::runtime_error("no temporary file can be made: " + tried);
 	}
-	~TemporaryFile() { unlink(path_.c_str()); }
+	~TemporaryFile()
+	{
+		if (directory_)
+			rmdir(path_.c_str());
+		else
+			unlink(path_.c_str());
+	}
 	TemporaryFile(TemporaryFile const&) = delete;
 	TemporaryFile& operator=(TemporaryFile const&) = delete;
 
 	std::string const& path() const { return path_; }
+	std::string read() const
+	{
+		std::ifstream in(path_, std::ios::binary);
+		return std::string(std::istreambuf_iterator<char>(in), {});
+	}
 	// The number written in it, or -1.
 	int read_number() const
 	{
@@ -161,7 +176,42 @@ public:
 
 private:
 	std::string path_;
+	bool directory_;
 };
+
+// A symbolic link, removed when done with.
+class Symlink {
+public:
+	Symlink(std::string const& target, std::string path)
+	    : path_(std::move(path))
+	{
+		if (symlink(target.c_str(), path_.c_str()) != 0)
+			fail("symlink " + path_);
+	}
+	~Symlink() { unlink(path_.c_str()); }
+	Symlink(Symlink const&) = delete;
+	Symlink& operator=(Symlink const&) = delete;
+
+	std::string const& path() const { return path_; }
+
+private:
+	std::string path_;
+};
+
+// What a user may have typed ahead, or left in a file given as input.
+constexpr std::string_view typed_ahead = "4\n";
+
+void write_all(int fd, std::string_view bytes, char const* what)
+{
+	while (!bytes.empty()) {
+		ssize_t const n = write(fd, bytes.data(), bytes.size());
+		if (n < 0 && errno == EINTR)
+			continue;
+		if (n <= 0)
+			fail(what);
+		bytes.remove_prefix(static_cast<size_t>(n));
+	}
+}
 
 // Fills a non-blocking pipe until a write would block.
 void fill(int fd)
@@ -236,6 +286,7 @@ struct Placement {
 	std::string terminal;
 	bool terminal_in = false;
 	bool terminal_out = false;
+	bool terminal_err = false;
 	bool no_file_size = false; // a file-size limit of 0 (and so never a core dump)
 };
 
@@ -250,8 +301,8 @@ void check(int error, char const* what)
 // signal mask and every signal at its default, but the one ignored where
 // asked, and no core dump. posix_spawn rather than fork, which hangs in the
 // child under user-mode emulation.
-pid_t spawn(std::vector<std::string>& args, std::vector<std::string>& env, Placement const& placement,
-    int ignored_signal)
+pid_t spawn(std::string const& file, std::vector<std::string>& args, std::vector<std::string>& env,
+    Placement const& placement, int ignored_signal)
 {
 	struct Actions {
 		posix_spawn_file_actions_t actions;
@@ -289,7 +340,10 @@ pid_t spawn(std::vector<std::string>& args, std::vector<std::string>& env, Place
 		else
 			close(1);
 	}
-	dup2(placement.err, 2);
+	if (placement.terminal_err)
+		dup2(placement.terminal_in ? 0 : 1, 2);
+	else
+		dup2(placement.err, 2);
 	if (placement.extra >= 0)
 		dup2(placement.extra, 3);
 	check(posix_spawn_file_actions_addclosefrom_np(&files.actions, placement.extra >= 0 ? 4 : 3),
@@ -335,13 +389,13 @@ pid_t spawn(std::vector<std::string>& args, std::vector<std::string>& env, Place
 	std::vector<char*> const envp = pointers(env);
 	pid_t pid;
 	int const error
-	    = posix_spawn(&pid, argv[0], &files.actions, &spawn.attributes, argv.data(), envp.data());
+	    = posix_spawn(&pid, file.c_str(), &files.actions, &spawn.attributes, argv.data(), envp.data());
 	setrlimit(RLIMIT_FSIZE, &size);
 	setrlimit(RLIMIT_CORE, &core);
 	if (ignored_signal != 0)
 		sigaction(ignored_signal, &previous, nullptr);
 	if (error != 0)
-		fail("posix_spawn " + args[0], error);
+		fail("posix_spawn " + file, error);
 	return pid;
 }
 
@@ -561,11 +615,27 @@ bool names(std::vector<std::string> const& entries, std::string_view name)
 
 } // namespace
 
+namespace {
+
+int started = 0;
+
+} // namespace
+
+int runs_started()
+{
+	return started;
+}
+
 Result run(std::string_view name, Options const& options)
 {
 	Program const& program = find(name);
-	std::string const path = program.path;
 	TemporaryFile const count;
+	// A link of another name to the program, in a directory of its own.
+	std::optional<TemporaryFile> link_dir;
+	std::optional<Symlink> link;
+	if (options.through_symlink)
+		link.emplace(program.path, link_dir.emplace(true).path() + "/jeu");
+	std::string const path = link ? link->path() : program.path;
 
 	// Under an emulator, the program is its argument, and so it is the
 	// launcher's where one is asked for; faketime runs either.
@@ -575,8 +645,20 @@ Result run(std::string_view name, Options const& options)
 	args.insert(args.end(), std::begin(built::emulator), std::end(built::emulator));
 	if (options.close_fails)
 		args.emplace_back(built::close_fails);
+	bool const runs_itself = args.empty();
+	if (options.argv0 && !runs_itself) {
+		// qemu-user takes the guest's argv[0] as an option; faketime and
+		// the launcher pass on the path they run.
+		if (options.faketime || options.close_fails)
+			throw std::invalid_argument(
+			    "argv[0] is the path where faketime or the launcher runs a program");
+		args.insert(args.end(), {"-0", *options.argv0});
+	}
 	args.push_back(path);
+	if (options.argv0 && runs_itself)
+		args.back() = *options.argv0;
 	args.insert(args.end(), options.args.begin(), options.args.end());
+	std::string const executable = runs_itself ? path : args.front();
 
 	// The preload is named, not given by path, and found in its directory
 	// as a library would be: the loader splits LD_PRELOAD at blanks, while
@@ -627,14 +709,23 @@ Result run(std::string_view name, Options const& options)
 	Fd unread; // a reader kept open, but not read, while the child runs
 	std::optional<Terminal> terminal;
 	Fd terminal_side; // kept open until the child has its own
+	std::optional<TemporaryFile> input_file;
 	std::optional<TemporaryFile> output_file;
 	Placement placement;
 	if (options.source == Source::terminal || options.sink == Sink::terminal) {
 		terminal = open_terminal();
 		terminal_side = raw_output(*terminal);
+		if (options.window) {
+			struct winsize size = {};
+			size.ws_col = options.window->columns;
+			size.ws_row = options.window->rows;
+			if (ioctl(terminal->master.get(), TIOCSWINSZ, &size) != 0)
+				fail("TIOCSWINSZ");
+		}
 		placement.terminal = terminal->path;
 		placement.terminal_in = options.source == Source::terminal;
 		placement.terminal_out = options.sink == Sink::terminal;
+		placement.terminal_err = options.error_on_terminal;
 	}
 	switch (options.source) {
 	case Source::null:
@@ -643,6 +734,18 @@ Result run(std::string_view name, Options const& options)
 	case Source::open_pipe:
 		std::tie(in, feeder) = pipe_or_fail();
 		break;
+	case Source::waiting:
+		std::tie(in, feeder) = pipe_or_fail();
+		write_all(feeder.get(), typed_ahead, "writing to a pipe");
+		break;
+	case Source::file:
+		input_file.emplace();
+		{
+			Fd const writer = open_or_fail(input_file->path().c_str(), O_WRONLY);
+			write_all(writer.get(), typed_ahead, input_file->path().c_str());
+		}
+		in = open_or_fail(input_file->path().c_str(), O_RDONLY);
+		break;
 	case Source::terminal:
 	case Source::closed:
 		break;
@@ -650,6 +753,9 @@ Result run(std::string_view name, Options const& options)
 	switch (options.sink) {
 	case Sink::pipe:
 		std::tie(out, sink) = pipe_or_fail();
+		break;
+	case Sink::file:
+		sink = open_or_fail(output_file.emplace().path().c_str(), O_WRONLY | O_TRUNC);
 		break;
 	case Sink::widowed_pipe:
 		// Closed before the child exists, so no write of its can find a reader.
@@ -704,7 +810,8 @@ Result run(std::string_view name, Options const& options)
 		~Restore() { sigaction(SIGCHLD, &previous, nullptr); }
 	} const restore{previous_sigchld};
 
-	pid_t const pid = spawn(args, env, placement, options.ignored_signal);
+	pid_t const pid = spawn(executable, args, env, placement, options.ignored_signal);
+	started++;
 	in.close();
 	sink.close();
 	err_sink.close();
@@ -773,6 +880,8 @@ Result run(std::string_view name, Options const& options)
 	}
 	result.status = describe(status);
 	result.draws = count.read_number();
+	if (options.sink == Sink::file)
+		result.out = output_file->read();
 	if (options.extra_pipe) {
 		// The child is gone, and with it every write end.
 		char buffer[4096];

@@ -73,12 +73,15 @@ enum class Source {
 	null,      // /dev/null
 	terminal,  // a working pseudo-terminal, its controlling one, where nothing is typed
 	open_pipe, // a pipe the test holds open and never writes to
+	waiting,   // a pipe holding a line the child could read, held open
+	file,      // a regular file holding a line
 	closed,    // descriptor 0 is not open
 };
 
 // Where the child's standard output goes.
 enum class Sink {
 	pipe,         // read by the test
+	file,         // a regular file, read back by the test once the child is gone
 	terminal,     // a working pseudo-terminal, read back by the test unchanged
 	full_device,  // /dev/full: every write fails with ENOSPC
 	closed,       // descriptor 1 is not open
@@ -91,14 +94,24 @@ enum class Sink {
 	unix_socket,  // a Unix-domain stream socket never connected: writes fail with ENOTCONN
 };
 
+// A terminal's size, as a window gives it (TIOCSWINSZ).
+struct WindowSize {
+	unsigned short columns;
+	unsigned short rows;
+};
+
 struct Options {
 	std::vector<std::string> args;         // after argv[0]
+	std::optional<std::string> argv0;      // otherwise the path run
+	bool through_symlink = false;          // run through a symbolic link of another name
 	std::vector<std::string> env;          // NAME=VALUE, beside the fakes' own
 	bool runner_environment = false;       // env added to the runner's own, not to nothing
 	long long clock = pinned_second;       // what time() returns
 	std::optional<std::vector<int>> draws; // what rand() returns, in order
 	Source source = Source::null;
 	Sink sink = Sink::pipe;
+	bool error_on_terminal = false;    // standard error on the terminal too, where one is given
+	std::optional<WindowSize> window;  // the terminal's size, where one is given
 	bool line_buffered = false;        // standard output flushed at each newline, as stdbuf -oL does
 	int ignored_signal = 0;            // otherwise every signal is at its default
 	bool extra_pipe = false;           // a pipe's write end as descriptor 3
@@ -110,12 +123,13 @@ struct Options {
 };
 
 struct Result {
-	std::string out; // what arrived on standard output, where it is a pipe
+	std::string out; // what arrived on standard output, where it is a pipe or a file
 	std::string err;
-	std::string terminal; // what arrived on the terminal, where one was given
-	std::string status;   // "exit N" or "signal NAME"
-	int draws = -1;       // rand() calls made; -1 if the count was never written
-	std::string extra;    // what arrived on the extra pipe
+	std::string
+	    terminal; // what arrived on the terminal, where one was given (stdout's and, if asked, stderr's)
+	std::string status; // "exit N" or "signal NAME"
+	int draws = -1;     // rand() calls made; -1 if the count was never written
+	std::string extra;  // what arrived on the extra pipe
 };
 
 // How gtest names these in test lists and failure messages.
@@ -129,5 +143,7 @@ inline void PrintTo(Page const& page, std::ostream* out)
 }
 
 Result run(std::string_view program, Options const& options = {});
+// How many children run() has started, in the whole suite.
+int runs_started();
 
 } // namespace child

@@ -10,10 +10,22 @@
 #include <cerrno>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <memory>
 #include <stdexcept>
 
 namespace elf {
+
+namespace {
+
+int read_so_far = 0;
+
+} // namespace
+
+int files_read()
+{
+	return read_so_far;
+}
 
 Facts::Facts(std::string const& path)
 {
@@ -77,13 +89,26 @@ Facts::Facts(std::string const& path)
 		}
 	}
 
+	Elf_Scn* symbols = nullptr;
+	Elf_Scn* versions = nullptr;
+	Elf_Scn* needed_versions = nullptr;
+	GElf_Shdr symbols_header{};
 	for (Elf_Scn* section = elf_nextscn(elf.get(), nullptr); section != nullptr;
 	     section = elf_nextscn(elf.get(), section)) {
 		GElf_Shdr section_header;
 		if (gelf_getshdr(section, &section_header) == nullptr)
 			fail("section header");
 		if (section_header.sh_type == SHT_DYNSYM) {
-			read_imports(elf.get(), section, section_header);
+			symbols = section;
+			symbols_header = section_header;
+			continue;
+		}
+		if (section_header.sh_type == SHT_GNU_versym) {
+			versions = section;
+			continue;
+		}
+		if (section_header.sh_type == SHT_GNU_verneed) {
+			needed_versions = section;
 			continue;
 		}
 		if (section_header.sh_type != SHT_DYNAMIC)
@@ -106,29 +131,76 @@ Facts::Facts(std::string const& path)
 			}
 		}
 	}
+	if (symbols != nullptr)
+		read_imports(elf.get(), symbols, symbols_header, versions, needed_versions);
+	read_so_far++;
 }
 
-void Facts::read_imports(Elf* elf, Elf_Scn* symbols, GElf_Shdr const& header)
+void Facts::read_imports(Elf* elf, Elf_Scn* symbols, GElf_Shdr const& header, Elf_Scn* versions,
+    Elf_Scn* needed_versions)
 {
+	auto const fail
+	    = [](char const* what) { throw std::runtime_error(std::string(what) + ": " + elf_errmsg(-1)); };
+	// The versions needed from other objects, by their index in the
+	// symbols' version table.
+	std::map<GElf_Half, std::string> needed_version;
+	if (needed_versions != nullptr) {
+		GElf_Shdr needs_header;
+		Elf_Data* const needs = elf_getdata(needed_versions, nullptr);
+		if (gelf_getshdr(needed_versions, &needs_header) == nullptr || needs == nullptr)
+			fail("needed versions");
+		int offset = 0;
+		for (GElf_Word i = 0; i < needs_header.sh_info; i++) {
+			GElf_Verneed need;
+			if (gelf_getverneed(needs, offset, &need) == nullptr)
+				fail("needed version");
+			int entry = offset + static_cast<int>(need.vn_aux);
+			for (GElf_Half j = 0; j < need.vn_cnt; j++) {
+				GElf_Vernaux version;
+				if (gelf_getvernaux(needs, entry, &version) == nullptr)
+					fail("needed version");
+				char const* const name
+				    = elf_strptr(elf, needs_header.sh_link, version.vna_name);
+				if (name == nullptr)
+					fail("needed version's name");
+				needed_version[static_cast<GElf_Half>(version.vna_other & 0x7fff)] = name;
+				entry += static_cast<int>(version.vna_next);
+			}
+			offset += static_cast<int>(need.vn_next);
+		}
+	}
+	Elf_Data* const version_of = versions != nullptr ? elf_getdata(versions, nullptr) : nullptr;
+	if (versions != nullptr && version_of == nullptr)
+		fail("symbol versions");
+
 	Elf_Data* const data = elf_getdata(symbols, nullptr);
 	if (data == nullptr || header.sh_entsize == 0)
-		throw std::runtime_error(std::string("dynamic symbols: ") + elf_errmsg(-1));
+		fail("dynamic symbols");
 	GElf_Xword const count = header.sh_size / header.sh_entsize;
 	for (GElf_Xword i = 1; i < count && i <= std::numeric_limits<int>::max(); i++) {
 		GElf_Sym symbol;
 		if (gelf_getsym(data, static_cast<int>(i), &symbol) == nullptr)
-			throw std::runtime_error(std::string("dynamic symbol: ") + elf_errmsg(-1));
-		if (symbol.st_shndx != SHN_UNDEF)
+			fail("dynamic symbol");
+		GElf_Versym version = 0;
+		if (version_of != nullptr
+		    && gelf_getversym(version_of, static_cast<int>(i), &version) == nullptr)
+			fail("symbol version");
+		auto const from = needed_version.find(static_cast<GElf_Half>(version & 0x7fff));
+		// Defined here but in a version another object defines: a copy.
+		if (symbol.st_shndx != SHN_UNDEF && from == needed_version.end())
 			continue;
-		if (char const* const name = elf_strptr(elf, header.sh_link, symbol.st_name);
-		    name != nullptr && *name != '\0')
-			imported.emplace_back(name);
+		char const* const name = elf_strptr(elf, header.sh_link, symbol.st_name);
+		if (name == nullptr || *name == '\0')
+			continue;
+		int const kind = GELF_ST_TYPE(symbol.st_info);
+		imported.push_back({name, from != needed_version.end() ? from->second : "",
+		    kind == STT_OBJECT || kind == STT_TLS || kind == STT_COMMON});
 	}
 }
 
-bool Facts::imports(std::string const& symbol) const
+std::string Facts::Import::describe() const
 {
-	return std::find(imported.begin(), imported.end(), symbol) != imported.end();
+	return name + (version.empty() ? "" : "@" + version) + (data ? " (data)" : "");
 }
 
 std::vector<std::string> Facts::needed_beside_interpreter() const
@@ -168,7 +240,7 @@ std::string Facts::describe() const
 	    + (!stack_seen             ? "no PT_GNU_STACK"
 	            : stack_executable ? "executable stack"
 	                               : "non-executable stack")
-	    + ", " + (imports("time") ? "imports" : "does not import") + " time; needs:";
+	    + "; needs:";
 	for (std::string const& library : needed)
 		text += " " + library;
 	return text;

@@ -23,7 +23,16 @@ struct Facts {
 	GElf_Xword flags = 0;
 	GElf_Xword flags_1 = 0;
 	std::vector<std::string> needed;
-	std::vector<std::string> imported; // the undefined dynamic symbols
+	// What the executable takes from the libraries it needs: its undefined
+	// dynamic symbols, functions and data, and the data it holds a copy of
+	// (stdout, say, copied in by a copy relocation), each with its version.
+	struct Import {
+		std::string name;
+		std::string version; // empty where unversioned (a weak reference, say)
+		bool data = false;
+		std::string describe() const;
+	};
+	std::vector<Import> imported;
 
 	explicit Facts(std::string const& path);
 
@@ -36,14 +45,17 @@ struct Facts {
 	std::string sanitizer_runtime() const;
 	// What the properties checked are read from, for a failure's message.
 	std::string describe() const;
-	bool imports(std::string const& symbol) const;
 	// Whether glibc's time_t is 32 bits wide here unless the build asks for
 	// 64: on every 32-bit Linux target but x32.
 	bool time_is_32_bits_by_default() const { return !wide && machine != EM_X86_64; }
 
 private:
-	void read_imports(Elf* elf, Elf_Scn* symbols, GElf_Shdr const& header);
+	void read_imports(Elf* elf, Elf_Scn* symbols, GElf_Shdr const& header, Elf_Scn* versions,
+	    Elf_Scn* needed_versions);
 };
+
+// How many executables have been read, by the suite as a whole.
+int files_read();
 
 // Whether the library (libasan.so.8, say) is a sanitizer's run time.
 bool is_sanitizer_runtime(std::string const& library);
