@@ -468,6 +468,9 @@ std::set<std::string_view> explained_functions(calls::Record const& record, elf:
 		made.insert("__errno_location");
 	if (elf.time_is_32_bits_by_default() && made.erase("time") != 0)
 		made.insert("__time64");
+	// glibc's _start on Arm calls abort should __libc_start_main return.
+	if (elf.machine == EM_AARCH64 || elf.machine == EM_ARM)
+		made.insert("abort");
 	// Start-up and tear-down, from the C library's and the compiler's start
 	// files, and the stack protector's check.
 	made.insert({"__libc_start_main", "__cxa_finalize", "__gmon_start__", "_ITM_registerTMCloneTable",
@@ -522,6 +525,7 @@ std::vector<std::string> programs_whose_imports_tell()
 }
 
 class Imports : public child::RowWithParam<std::string> {};
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(Imports);
 
 INSTANTIATE_TEST_SUITE_P(, Imports, testing::ValuesIn(programs_whose_imports_tell()),
     [](auto const& test) { return test.param; });

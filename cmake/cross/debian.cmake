@@ -27,7 +27,17 @@ endforeach()
 
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR ${GNU_CPU})
-set(CMAKE_CXX_COMPILER ${GNU_TYPE}-g++)
+# clang++ where asked for (-DBRICOLES_CROSS_COMPILER=clang++), aimed at the
+# same triplet: it uses that g++'s headers, libraries and start files.
+if("${BRICOLES_CROSS_COMPILER}" STREQUAL "clang++")
+  set(CMAKE_CXX_COMPILER clang++)
+  set(CMAKE_CXX_COMPILER_TARGET ${GNU_TYPE})
+elseif("${BRICOLES_CROSS_COMPILER}" STREQUAL "" OR "${BRICOLES_CROSS_COMPILER}" STREQUAL "g++")
+  set(CMAKE_CXX_COMPILER ${GNU_TYPE}-g++)
+else()
+  message(FATAL_ERROR "BRICOLES_CROSS_COMPILER is g++ (the default) or clang++, not ${BRICOLES_CROSS_COMPILER}")
+endif()
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES BRICOLES_CROSS_COMPILER)
 set(CMAKE_LIBRARY_ARCHITECTURE ${MULTIARCH})
 # pkg-config reads the target's .pc files, not the host's.
 set(ENV{PKG_CONFIG_LIBDIR} /usr/lib/${MULTIARCH}/pkgconfig:/usr/share/pkgconfig)
