@@ -541,13 +541,19 @@ TEST_P(Imports, AreTheCallsOfItsSource)
 	elf::Facts const elf(listed->path);
 	std::set<std::string_view> const functions = explained_functions(*record, elf);
 	std::vector<std::string> unexplained;
+	std::string clock;
 	for (elf::Facts::Import const& import : elf.imported) {
-		if (!explained(import, functions))
-			unexplained.push_back(import.describe());
+		if (explained(import, functions))
+			continue;
+		unexplained.push_back(import.describe());
+		if (import.name == "time" && elf.time_is_32_bits_by_default())
+			clock
+			    = " (time is the 32-bit clock here, which fails from 2038: the build must define "
+			      "_TIME_BITS=64, for glibc's __time64)";
 	}
 	EXPECT_TRUE(unexplained.empty())
-	    << listed->path << " imports " << joined(unexplained)
-	    << ", which no call of its source explains: tests/calls.hpp records " << joined(record->calls)
+	    << listed->path << " imports " << joined(unexplained) << ", which no call of its source explains"
+	    << clock << ": tests/calls.hpp records " << joined(record->calls)
 	    << ", and every program's write-failure path " << joined(calls::write_failure)
 	    << "; beside them only the toolchain's start-up, stack protector, fortified and rewritten "
 	       "forms are allowed";
