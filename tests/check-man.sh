@@ -157,7 +157,10 @@ hyphenation)
 	program=${page##*/}
 	program=${program%.gz}
 	program=${program%.6}
-	message="$program : erreur d'écriture"
+	message="$program${BRICOLES_WRITE_ERROR:?the message after the name, as CMakeLists.txt has it}"
+	# Its first word (past the name): where the rendered text shows it,
+	# the whole message must be there on one line.
+	first=$(printf '%s\n' "$BRICOLES_WRITE_ERROR" | tr -s " :'" '\n\n\n' | awk 'length > 1 { print; exit }')
 	width=50
 	while [ $width -le 140 ]; do
 		render -Tutf8 -rLL=${width}n -rLT=${width}n || exit 1
@@ -212,8 +215,8 @@ hyphenation)
 			status=1
 		fi
 		# The message on one line, its blanks unbreakable (\ ).
-		if grep -q "erreur" "$work/page" && ! grep -qF "$message" "$work/out"; then
-			echo "at $width columns, \"$message\" is split across lines (write its blanks as \\ )"
+		if grep -qF "$first" "$work/out" && ! grep -qF "$message" "$work/out"; then
+			echo "at $width columns, the text has \"$first\" but not \"$message\" on one line: split across lines (write its blanks as \\ ), or another message"
 			status=1
 		fi
 		width=$((width + 1))

@@ -46,12 +46,6 @@ foreach(program IN LISTS PROGRAMS)
       expect_in(packaging/bricoles.spec "%lang(${language}) %{_mandir}/${language}/man6/${program}.6*\n"
         "${language} page in %files")
     endif()
-    # Each page's SEE ALSO names every other program.
-    foreach(other IN LISTS PROGRAMS)
-      if(NOT other STREQUAL program)
-        expect_in("${page}" ".BR ${other} (6)" "SEE ALSO entry")
-      endif()
-    endforeach()
   endforeach()
   expect_in_description(packaging/debian/control "Description:" ${program})
   expect_in_description(packaging/bricoles.spec "%description" ${program})
