@@ -160,7 +160,7 @@ hyphenation)
 	message="$program${BRICOLES_WRITE_ERROR:?the message after the name, as CMakeLists.txt has it}"
 	# Its first word (past the name): where the rendered text shows it,
 	# the whole message must be there on one line.
-	first=$(printf '%s\n' "$BRICOLES_WRITE_ERROR" | tr -s " :'" '\n\n\n' | awk 'length > 1 { print; exit }')
+	first=$(printf '%s\n' "$BRICOLES_WRITE_ERROR" | tr -s " :'" '[\n*]' | awk 'length > 1 { print; exit }')
 	width=50
 	while [ $width -le 140 ]; do
 		render -Tutf8 -rLL=${width}n -rLT=${width}n || exit 1
