@@ -109,7 +109,7 @@ read(HACKING.md hacking)
 names_in("${hacking}" "\n\\| ([A-Za-z_]+) \\| [0-9]" found)
 list(REMOVE_ITEM found do_nothing)
 compare_programs("HACKING.md's benchmark table"
-  "a row \"| <name> | <count>\" is a program's; measure again with bench/startup.sh or drop it" "${found}" false)
+  "a row \"| <name> | <count>\" is a program's: measure again with bench/startup.sh, or drop it" "${found}" false)
 names_in("${hacking}" "/bin/([A-Za-z]+)" found)
 compare_programs(HACKING.md "a program is run as .../bin/<name>" "${found}" false)
 
