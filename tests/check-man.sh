@@ -158,9 +158,6 @@ hyphenation)
 	program=${program%.gz}
 	program=${program%.6}
 	message="$program${BRICOLES_WRITE_ERROR:?the message after the name, as CMakeLists.txt has it}"
-	# Its first word (past the name): where the rendered text shows it,
-	# the whole message must be there on one line.
-	first=$(printf '%s\n' "$BRICOLES_WRITE_ERROR" | tr -s " :'" '[\n*]' | awk 'length > 1 { print; exit }')
 	width=50
 	while [ $width -le 140 ]; do
 		render -Tutf8 -rLL=${width}n -rLT=${width}n || exit 1
@@ -214,9 +211,11 @@ hyphenation)
 			echo "at $width columns, a paragraph ends with its last word hyphenated: $(printf '%s\n' "$last" | tr '\n' ' ')(put \\% before it)"
 			status=1
 		fi
-		# The message on one line, its blanks unbreakable (\ ).
-		if grep -qF "$first" "$work/out" && ! grep -qF "$message" "$work/out"; then
-			echo "at $width columns, the text has \"$first\" but not \"$message\" on one line: split across lines (write its blanks as \\ ), or another message"
+		# The message on one line, its blanks unbreakable (\ ): where the
+		# text, its lines joined, shows it, but no line does. (Whether the
+		# page shows the message at all is the suite's ManualText row's.)
+		if tr '\n' ' ' <"$work/out" | tr -s ' ' | grep -qF "$message" && ! grep -qF "$message" "$work/out"; then
+			echo "at $width columns, \"$message\" is split across lines (write its blanks as \\ )"
 			status=1
 		fi
 		width=$((width + 1))
