@@ -20,7 +20,8 @@
 #   MANWIDTH, and fails where hyphenation splits one of the words (names of
 #   commands and signals, messages, Unicode names) across two lines, where
 #   it leaves a paragraph's last word in two, and where the program's
-#   message is broken across lines.
+#   message (its name, then BRICOLES_WRITE_ERROR from the environment, as
+#   CMakeLists.txt's write_error) is broken across lines.
 check=$1
 page=$2
 shift 2
