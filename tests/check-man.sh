@@ -20,7 +20,8 @@
 #   MANWIDTH, and fails where hyphenation splits one of the words (names of
 #   commands and signals, messages, Unicode names) across two lines, where
 #   it leaves a paragraph's last word in two, and where the program's
-#   message is broken across lines.
+#   message (its name, then BRICOLES_WRITE_ERROR from the environment, as
+#   CMakeLists.txt's write_error) is broken across lines.
 check=$1
 page=$2
 shift 2
@@ -157,7 +158,7 @@ hyphenation)
 	program=${page##*/}
 	program=${program%.gz}
 	program=${program%.6}
-	message="$program : erreur d'écriture"
+	message="$program${BRICOLES_WRITE_ERROR:?the message after the name, as CMakeLists.txt has it}"
 	width=50
 	while [ $width -le 140 ]; do
 		render -Tutf8 -rLL=${width}n -rLT=${width}n || exit 1
@@ -211,8 +212,10 @@ hyphenation)
 			echo "at $width columns, a paragraph ends with its last word hyphenated: $(printf '%s\n' "$last" | tr '\n' ' ')(put \\% before it)"
 			status=1
 		fi
-		# The message on one line, its blanks unbreakable (\ ).
-		if grep -q "erreur" "$work/page" && ! grep -qF "$message" "$work/out"; then
+		# The message on one line, its blanks unbreakable (\ ): where the
+		# text, its lines joined, shows it, but no line does. (Whether the
+		# page shows the message at all is the suite's ManualText row's.)
+		if tr '\n' ' ' <"$work/out" | tr -s ' ' | grep -qF "$message" && ! grep -qF "$message" "$work/out"; then
 			echo "at $width columns, \"$message\" is split across lines (write its blanks as \\ )"
 			status=1
 		fi

@@ -1,8 +1,10 @@
 // SPDX-FileCopyrightText: 2026 The bricoles authors
 // SPDX-License-Identifier: MIT
 
-// The manual pages' examples, in every language: each shows what its
-// program prints when run at the second that its command pins.
+// The manual pages, in every language: each shows what its program prints
+// when run at the second that its command pins, and the message it prints
+// when its output cannot be written; and each has the whatis entry that
+// man -f and apropos read.
 
 #include "calls.hpp"
 #include "child.hpp"
@@ -11,9 +13,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <cstdio>
 #include <ctime>
 #include <iterator>
@@ -22,6 +30,8 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+extern char** environ;
 
 namespace {
 
@@ -218,5 +228,121 @@ TEST_P(ManualFaketimeExample, IsWhatFaketimePrints)
 	}
 }
 #endif
+
+// A page's source line as the reader sees its text: the escapes a page
+// writes its messages with turned into their characters, fonts dropped.
+// Others stay as they are, so that they match nothing.
+std::string readable(std::string const& roff)
+{
+	static std::pair<char const*, char const*> const escapes[] = {{"\\ ", " "}, {"\\(aq", "'"},
+	    {"\\(lq", "\u201c"}, {"\\(rq", "\u201d"}, {"\\-", "-"}, {"\\%", ""}, {"\\&", ""}, {"\\fB", ""},
+	    {"\\fI", ""}, {"\\fR", ""}, {"\\fP", ""}, {"\\~", " "}};
+	std::string text;
+	for (size_t i = 0; i < roff.size(); i++) {
+		bool taken = false;
+		for (auto const& [escape, replacement] : escapes) {
+			if (roff.compare(i, std::strlen(escape), escape) == 0) {
+				text += replacement;
+				i += std::strlen(escape) - 1;
+				taken = true;
+				break;
+			}
+		}
+		if (!taken)
+			text += roff[i];
+	}
+	return text;
+}
+
+class ManualText : public testing::TestWithParam<child::Page> {};
+
+INSTANTIATE_TEST_SUITE_P(, ManualText, testing::ValuesIn(child::manual_pages()),
+    [](auto const& test) { return std::string(test.param.program) + "_" + test.param.language; });
+
+// Into a full device, line by line, every write fails and the close has no
+// reason to add: the program's first line on standard error is its
+// message alone, which its page must show as it is, on one line of the
+// source (its blanks unbreakable), in every language.
+TEST_P(ManualText, ShowsTheMessageItsProgramPrintsWhenItCannotWrite)
+{
+	std::string const path = GetParam().path;
+	std::string const program = GetParam().program;
+	child::Options options;
+	options.sink = child::Sink::full_device;
+	options.line_buffered = true;
+	child::Result const got = child::run(program, options);
+	ASSERT_EQ(got.status, "exit 1") << program << " into a full device";
+	std::string const message = got.err.substr(0, got.err.find('\n'));
+	ASSERT_FALSE(message.empty()) << program << " into a full device printed nothing on standard error";
+	bool shown = false;
+	for (std::string const& line : lines_of(path))
+		shown = shown || readable(line).find(message) != std::string::npos;
+	EXPECT_TRUE(shown) << path << " does not show the message \"" << message << "\", the first line "
+	                   << program << " prints on standard error into a full device (on one line of the "
+	                   << "page, its blanks written \\ ): a page that documents another message is stale";
+}
+
+struct Ran {
+	int status;         // the exit status, or -1 where it did not exit
+	std::string output; // standard output and standard error
+};
+
+// Runs a tool found on PATH, its output collected; nullopt where it is not
+// installed.
+std::optional<Ran> run_tool(std::vector<std::string> args)
+{
+	int pipe_ends[2];
+	if (pipe(pipe_ends) != 0)
+		throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
+	posix_spawn_file_actions_t actions;
+	posix_spawn_file_actions_init(&actions);
+	posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+	posix_spawn_file_actions_adddup2(&actions, pipe_ends[1], 1);
+	posix_spawn_file_actions_adddup2(&actions, pipe_ends[1], 2);
+	posix_spawn_file_actions_addclose(&actions, pipe_ends[0]);
+	posix_spawn_file_actions_addclose(&actions, pipe_ends[1]);
+	std::vector<char*> argv;
+	for (std::string& arg : args)
+		argv.push_back(arg.data());
+	argv.push_back(nullptr);
+	pid_t pid;
+	int const error = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+	posix_spawn_file_actions_destroy(&actions);
+	close(pipe_ends[1]);
+	if (error != 0) {
+		close(pipe_ends[0]);
+		if (error == ENOENT)
+			return std::nullopt;
+		throw std::runtime_error(args[0] + ": " + std::strerror(error));
+	}
+	Ran ran{-1, ""};
+	char buffer[4096];
+	ssize_t n;
+	while ((n = read(pipe_ends[0], buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR))
+		if (n > 0)
+			ran.output.append(buffer, static_cast<size_t>(n));
+	close(pipe_ends[0]);
+	int status;
+	while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+	if (WIFEXITED(status))
+		ran.status = WEXITSTATUS(status);
+	return ran;
+}
+
+// man -f, apropos and lintian read a page's whatis entry from its NAME
+// section (NOM in French) as man-db's lexgrog does: "<program> - <what it
+// does>". mandoc and groff render a page without one silently.
+TEST_P(ManualText, HasAWhatisEntryNamingItsProgram)
+{
+	std::string const path = GetParam().path;
+	std::string const program = GetParam().program;
+	std::optional<Ran> const ran = run_tool({"lexgrog", path});
+	if (!ran)
+		BRICOLES_SKIP("lexgrog is not installed (Debian's man-db)");
+	EXPECT_EQ(ran->status, 0) << "lexgrog " << path << ": " << ran->output;
+	EXPECT_NE(ran->output.find(": \"" + program + " - "), std::string::npos)
+	    << path << ": no whatis entry \"" << program << " - ...\" in its NAME section (lexgrog "
+	    << "says: " << ran->output << ")";
+}
 
 } // namespace

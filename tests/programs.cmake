@@ -1,74 +1,190 @@
 # SPDX-FileCopyrightText: 2026 The bricoles authors
 # SPDX-License-Identifier: MIT
 
-# Run with cmake -P: fails unless every place that must name the programs
-# one by one names each program of programs.list, and the packages' one-line
-# summaries are the project's. Set SOURCE_DIR, PROGRAMS (a list), LANGUAGES
-# (the pages' languages, "en" first) and DESCRIPTION (project()'s).
+# Run with cmake -P: fails unless the places that name the programs one by
+# one, in words a reader reads, name exactly those of programs.list, and
+# the languages of the pages exactly those of manual_languages; and unless
+# the packages' one-line summaries are the project's. Each place has a rule
+# for what counts as a program's name there, which the failures repeat.
+# Set SOURCE_DIR, PROGRAMS (a list), LANGUAGES (the pages' languages, "en"
+# first) and DESCRIPTION (project()'s).
 cmake_minimum_required(VERSION 3.25)
 
 set(failures "")
-# Whether the file's text holds the literal string.
-function(expect_in file text what)
+function(read file out)
   if(NOT EXISTS "${SOURCE_DIR}/${file}")
     set(failures ${failures} "${file}: missing" PARENT_SCOPE)
+    set(${out} "" PARENT_SCOPE)
     return()
   endif()
   file(READ "${SOURCE_DIR}/${file}" content)
-  string(FIND "${content}" "${text}" at)
-  if(at EQUAL -1)
-    string(STRIP "${text}" text)
-    set(failures ${failures} "${file}: no ${what} (${text})" PARENT_SCOPE)
-  endif()
+  # Each line's start is a newline, the first's too; semicolons, which
+  # would split CMake's lists, are the unit separator.
+  string(ASCII 31 semicolon)
+  string(REPLACE ";" "${semicolon}" content "${content}")
+  set(${out} "\n${content}" PARENT_SCOPE)
 endfunction()
 
-# The text of a package description: from its first line to the next
-# section or field.
-function(expect_in_description file start text)
-  file(READ "${SOURCE_DIR}/${file}" content)
-  string(FIND "${content}" "${start}" at)
-  string(SUBSTRING "${content}" ${at} -1 content)
-  string(REGEX REPLACE "\n(%[a-z]|[A-Z][A-Za-z-]*:).*" "" content "${content}")
-  string(REGEX MATCH "[^A-Za-z]${text}[^A-Za-z]" found "${content}")
-  if(NOT found)
-    set(failures ${failures} "${file}: the description does not name ${text}" PARENT_SCOPE)
-  endif()
+# The names the regular expression's first group catches in the text.
+function(names_in text regex out)
+  string(REGEX MATCHALL "${regex}" matches "${text}")
+  set(names "")
+  foreach(match IN LISTS matches)
+    string(REGEX MATCH "${regex}" match "${match}")
+    list(APPEND names "${CMAKE_MATCH_1}")
+  endforeach()
+  set(${out} ${names} PARENT_SCOPE)
 endfunction()
 
-foreach(program IN LISTS PROGRAMS)
-  expect_in(packaging/bricoles.spec "%{_bindir}/${program}\n" "program in %files")
-  foreach(language IN LISTS LANGUAGES)
-    if(language STREQUAL "en")
-      set(page "man/${program}.6.in")
-      expect_in(packaging/bricoles.spec "%{_mandir}/man6/${program}.6*\n" "page in %files")
-    else()
-      set(page "man/${language}/${program}.6.in")
-      expect_in(packaging/bricoles.spec "%lang(${language}) %{_mandir}/${language}/man6/${program}.6*\n"
-        "${language} page in %files")
+# Both ways: each name found must be listed in WANTED, and where the place
+# must name every one (EVERY), each one of WANTED must be found.
+function(compare where rule found wanted every what)
+  foreach(name IN LISTS found)
+    if(NOT name IN_LIST wanted)
+      list(APPEND failures "${where}: names ${name}, which ${what} does not have (${rule})")
     endif()
-    # Each page's SEE ALSO names every other program.
-    foreach(other IN LISTS PROGRAMS)
-      if(NOT other STREQUAL program)
-        expect_in("${page}" ".BR ${other} (6)" "SEE ALSO entry")
+  endforeach()
+  if(every)
+    foreach(name IN LISTS wanted)
+      if(NOT name IN_LIST found)
+        list(APPEND failures "${where}: does not name ${name}, which ${what} has (${rule})")
       endif()
     endforeach()
+  endif()
+  set(failures ${failures} PARENT_SCOPE)
+endfunction()
+macro(compare_programs where rule found every)
+  compare("${where}" "${rule}" "${found}" "${PROGRAMS}" ${every} programs.list)
+endmacro()
+
+# README.md: its list says what each program does, its run line runs each;
+# whatever else runs one or shows its page names a listed one.
+read(README.md readme)
+names_in("${readme}" "\n- `([A-Za-z]+)` " found)
+compare_programs(README.md "a program's line in the list starts \"- `<name>` \"" "${found}" true)
+string(REGEX MATCH "\ncmake --preset release [^\n]*" run_line "${readme}")
+names_in("${run_line}" " build/release/bin/([A-Za-z]+)" found)
+compare_programs("README.md's run line" "it runs build/release/bin/<name> for each" "${found}" true)
+names_in("${readme}" "/bin/([A-Za-z]+)" found)
+compare_programs(README.md "a program is run as .../bin/<name>" "${found}" false)
+names_in("${readme}" "[ /]man/([A-Za-z]+)\\.6" found)
+string(REGEX MATCHALL "man (-L [a-z]+ +)?[A-Za-z]+" shown "${readme}")
+foreach(match IN LISTS shown)
+  string(REGEX REPLACE ".* " "" match "${match}")
+  list(APPEND found "${match}")
+endforeach()
+compare_programs(README.md "a page is shown as \"man [-L <language>] <name>\" or read as man/<name>.6" "${found}" false)
+
+# The package descriptions, as in README.md's list: after the opening
+# sentence's colon, each program's clause starts with its name, the clauses
+# one after another with semicolons between them.
+function(description file start out)
+  read(${file} content)
+  string(FIND "${content}" "${start}" at)
+  if(at EQUAL -1)
+    set(failures ${failures} "${file}: no ${start}" PARENT_SCOPE)
+    return()
+  endif()
+  # From the line after the first to the next section or field.
+  math(EXPR at "${at} + 1")
+  string(SUBSTRING "${content}" ${at} -1 content)
+  string(FIND "${content}" "\n" at)
+  string(SUBSTRING "${content}" ${at} -1 content)
+  string(REGEX REPLACE "\n(%[a-z]|[A-Z][A-Za-z-]*:).*" "" content "${content}")
+  set(${out} "${content}" PARENT_SCOPE)
+endfunction()
+description(packaging/debian/control "\nDescription:" text)
+string(ASCII 31 semicolon)
+names_in("${text}" "[:${semicolon}][ \n]+([A-Za-z]+) " found)
+compare_programs("packaging/debian/control's Description"
+  "each program's clause starts with its name, after the colon or a semicolon" "${found}" true)
+description(packaging/bricoles.spec "\n%description" text)
+names_in("${text}" "[:${semicolon}][ \n]+([A-Za-z]+) " found)
+compare_programs("packaging/bricoles.spec's %description"
+  "each program's clause starts with its name, after the colon or a semicolon" "${found}" true)
+
+# HACKING.md: the benchmark's table is a record of one measurement, so a
+# program may have no row; but a row names a listed program.
+read(HACKING.md hacking)
+names_in("${hacking}" "\n\\| ([A-Za-z_]+) \\| [0-9]" found)
+list(REMOVE_ITEM found do_nothing)
+compare_programs("HACKING.md's benchmark table"
+  "a row \"| <name> | <count>\" is a program's: measure again with bench/startup.sh, or drop it" "${found}" false)
+names_in("${hacking}" "/bin/([A-Za-z]+)" found)
+compare_programs(HACKING.md "a program is run as .../bin/<name>" "${found}" false)
+
+# The hardening exceptions name programs of the list (or * for all).
+read(packaging/hardening-check.exceptions exceptions)
+names_in("${exceptions}" "\n([^#\n\t][^\n\t]*)\t" found)
+list(REMOVE_ITEM found "*")
+compare_programs(packaging/hardening-check.exceptions "a line's first field, before a tab, is a program or *"
+  "${found}" false)
+
+# The pages: one for each program in each language, no other, in no other
+# folder; what they refer to in section 6 is a program of the list.
+file(GLOB folders LIST_DIRECTORIES true RELATIVE "${SOURCE_DIR}/man" "${SOURCE_DIR}/man/*")
+set(found "")
+foreach(folder IN LISTS folders)
+  if(IS_DIRECTORY "${SOURCE_DIR}/man/${folder}")
+    list(APPEND found ${folder})
+  endif()
+endforeach()
+set(other_languages ${LANGUAGES})
+list(REMOVE_ITEM other_languages en)
+compare(man/ "a language's pages are in man/<language>/, English's in man/" "${found}" "${other_languages}"
+  false "manual_languages in CMakeLists.txt")
+foreach(language IN LISTS LANGUAGES)
+  if(language STREQUAL "en")
+    set(dir man)
+  else()
+    set(dir man/${language})
+  endif()
+  file(GLOB pages RELATIVE "${SOURCE_DIR}/${dir}" "${SOURCE_DIR}/${dir}/*.6.in")
+  list(TRANSFORM pages REPLACE "\\.6\\.in$" "")
+  compare_programs(${dir}/ "a program's page is ${dir}/<name>.6.in" "${pages}" false)
+  foreach(page IN LISTS pages)
+    read(${dir}/${page}.6.in text)
+    names_in("${text}" "([A-Za-z]+)(\\\\f[PR])? ?\\(6\\)" found)
+    compare_programs(${dir}/${page}.6.in "a reference to section 6 is \"<name>(6)\" or \".BR <name> (6)\"" "${found}" false)
   endforeach()
-  expect_in_description(packaging/debian/control "Description:" ${program})
-  expect_in_description(packaging/bricoles.spec "%description" ${program})
-  expect_in(README.md "- `${program}` " "line saying what it does")
-  expect_in(README.md " build/release/bin/${program}" "run of it in the run line")
-  expect_in(HACKING.md "| ${program} |" "row in the benchmark's table (bench/startup.sh prints it)")
+endforeach()
+
+# bricoles.spec's %files: the programs and pages by pattern, a %lang line
+# for each language but English.
+read(packaging/bricoles.spec spec)
+foreach(line IN ITEMS "%{_bindir}/*" "%{_mandir}/man6/*.6*")
+  string(FIND "${spec}" "\n${line}\n" at)
+  if(at EQUAL -1)
+    list(APPEND failures "packaging/bricoles.spec: no line \"${line}\" in %files")
+  endif()
+endforeach()
+names_in("${spec}" "\n%lang\\(([a-z_A-Z]+)\\) %{_mandir}/" found)
+compare(packaging/bricoles.spec "%files has \"%lang(<language>) %{_mandir}/<language>/man6/*.6*\" for each"
+  "${found}" "${other_languages}" true "manual_languages in CMakeLists.txt")
+foreach(language IN LISTS other_languages)
+  string(FIND "${spec}" "\n%lang(${language}) %{_mandir}/${language}/man6/*.6*\n" at)
+  if(at EQUAL -1)
+    list(APPEND failures "packaging/bricoles.spec: no line \"%lang(${language}) %{_mandir}/${language}/man6/*.6*\" in %files")
+  endif()
 endforeach()
 
 # The summaries, as each format writes a synopsis: Debian's without a capital.
 string(SUBSTRING "${DESCRIPTION}" 0 1 first)
 string(SUBSTRING "${DESCRIPTION}" 1 -1 rest)
 string(TOLOWER "${first}" first)
-expect_in(packaging/debian/control "\nDescription: ${first}${rest}\n" "synopsis that is project()'s DESCRIPTION")
-expect_in(packaging/bricoles.spec "\nSummary:        ${DESCRIPTION}\n" "Summary that is project()'s DESCRIPTION")
+string(FIND "${spec}" "\nSummary:        ${DESCRIPTION}\n" at)
+if(at EQUAL -1)
+  list(APPEND failures "packaging/bricoles.spec: no Summary that is project()'s DESCRIPTION (${DESCRIPTION})")
+endif()
+read(packaging/debian/control control)
+string(FIND "${control}" "\nDescription: ${first}${rest}\n" at)
+if(at EQUAL -1)
+  list(APPEND failures "packaging/debian/control: no synopsis that is project()'s DESCRIPTION (${first}${rest})")
+endif()
 
 if(failures)
   list(REMOVE_DUPLICATES failures)
   list(JOIN failures "\n  " failures)
-  message(FATAL_ERROR "A program is missing where programs.list's are named one by one, or a summary is not the project's:\n  ${failures}")
+  message(FATAL_ERROR "What names the programs one by one, or the pages' languages, is not what programs.list "
+    "and CMakeLists.txt say, or a summary is not the project's:\n  ${failures}")
 endif()

@@ -5,6 +5,7 @@
 // however a user runs it, honest exit status when its output cannot be
 // written, and an executable built the way a distribution would ship it.
 
+#include "built.hpp"
 #include "calls.hpp"
 #include "child.hpp"
 #include "elf.hpp"
@@ -30,7 +31,7 @@ using child::Sink;
 using child::Source;
 
 // What follows the program's name in its message when it cannot write.
-std::string const write_error = " : erreur d'\u00e9criture";
+std::string const write_error = built::write_error;
 
 std::string program_name(testing::TestParamInfo<Program> const& test)
 {

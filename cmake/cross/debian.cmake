@@ -6,12 +6,8 @@
 # cross compiler g++-<triplet>. The rest follows from the name, as
 # dpkg-architecture (dpkg-dev) gives it.
 #
-# The tests' libraries come from Debian's :<arch> packages, installed beside
-# the host's through multiarch:
-#   dpkg --add-architecture <arch> && apt-get update
-#   apt-get install g++-<triplet> qemu-user-static \
-#     libc6:<arch> libstdc++6:<arch> libgtest-dev:<arch> libelf-dev:<arch> \
-#     zlib1g-dev:<arch> libseccomp-dev:<arch>
+# The tests' libraries are Debian's :<arch> packages, installed beside the
+# host's through multiarch (HACKING.md, "Other architectures", says how),
 # and the programs and tests run under qemu-user, which loads them with one
 # C library and its own loader: the multiarch one (libc6:<arch>) where it is
 # installed, else the cross compiler's copy (/usr/<triplet>), never a mix.

@@ -198,6 +198,12 @@ void Facts::read_imports(Elf* elf, Elf_Scn* symbols, GElf_Shdr const& header, El
 	}
 }
 
+bool Facts::imports(std::string const& symbol) const
+{
+	return std::any_of(imported.begin(), imported.end(),
+	    [&](Import const& import) { return import.name == symbol; });
+}
+
 std::string Facts::Import::describe() const
 {
 	return name + (version.empty() ? "" : "@" + version) + (data ? " (data)" : "");

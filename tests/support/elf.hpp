@@ -45,6 +45,7 @@ struct Facts {
 	std::string sanitizer_runtime() const;
 	// What the properties checked are read from, for a failure's message.
 	std::string describe() const;
+	bool imports(std::string const& symbol) const;
 	// Whether glibc's time_t is 32 bits wide here unless the build asks for
 	// 64: on every 32-bit Linux target but x32.
 	bool time_is_32_bits_by_default() const { return !wide && machine != EM_X86_64; }
