@@ -16,12 +16,17 @@
 #   warning or unsupported request (-Tlint), and the examples' bars drawn
 #   with "▄" on the UTF-8 device and "<?>" on the ASCII one.
 # check-man.sh hyphenation PAGE WORD...
-#   Renders the page at every width from 50 to 140 columns, as man does for
-#   MANWIDTH, and fails where hyphenation splits one of the words (names of
-#   commands and signals, messages, Unicode names) across two lines, where
-#   it leaves a paragraph's last word in two, and where the program's
-#   message (its name, then BRICOLES_WRITE_ERROR from the environment, as
-#   CMakeLists.txt's write_error) is broken across lines.
+#   Renders the page as man does for every MANWIDTH from 50 to 140, and
+#   fails, naming the width and the word, where a hyphenation breaks the
+#   page's rule (French: three letters at least on each side, counted after
+#   an elision; English: two before, three after), splits one of the words
+#   (names, commands, signals, messages, Unicode names), or leaves a
+#   paragraph's last word in two; where the "C" of "C library" is left
+#   alone at the end of a line, or that of "bibliothèque C" at the start of
+#   one; and where the program's message (its name, then
+#   BRICOLES_WRITE_ERROR from the environment, as CMakeLists.txt's
+#   write_error) or a reason the pages quote from the C library is broken
+#   across lines.
 check=$1
 page=$2
 shift 2
@@ -51,7 +56,7 @@ esac >"$work/page" || exit 1
 # underlining), groff's warnings into $work/warnings; fails where the
 # formatter does.
 render() {
-	groff -man -k -P-c -P-b -P-u -P-o "$@" <"$work/page" >"$work/out" 2>"$work/warnings" || {
+	groff -man -k -P-c -P-b -P-u -P-o "$@" <"${input:-$work/page}" >"$work/out" 2>"$work/warnings" || {
 		echo "groff $* failed:"
 		cat "$work/warnings"
 		return 1
@@ -159,39 +164,76 @@ hyphenation)
 	program=${program%.gz}
 	program=${program%.6}
 	message="$program${BRICOLES_WRITE_ERROR:?the message after the name, as CMakeLists.txt has it}"
+	# French where the page loads groff's French (fr.tmac): three letters
+	# at least on each side of a break, counted after an elision (l', d',
+	# qu'). Elsewhere English, TeX's rule: two before a break, three after.
+	before=2
+	after=3
+	! grep -q '^\. *mso fr\.tmac' "$work/page" || before=3
+	# Hyphenation's own mark, U+2027, where man puts U+2010, tells its
+	# breaks from those after a written hyphen ("au-" / "delà").
+	{ printf '.shc \\[u2027]\n'; cat "$work/page"; } >"$work/marked"
 	width=50
 	while [ $width -le 140 ]; do
-		render -Tutf8 -rLL=${width}n -rLT=${width}n || exit 1
-		split=$(awk -v protected=" $* " '
-			# A line ending in the hyphen U+2010 that hyphenation puts,
-			# and the first word of the next: the word they make, in
-			# its parts between apostrophes, without punctuation.
+		# The line length man-db gives groff for MANWIDTH=$width.
+		length=$((width * 39 / 40))
+		[ $length -le $((width - 2)) ] || length=$((width - 2))
+		input="$work/marked" render -Tutf8 -rLL=${length}n -rLT=${length}n || exit 1
+		if [ -s "$work/warnings" ]; then
+			echo "$page at MANWIDTH=$width: $(cat "$work/warnings")"
+			status=1
+		fi
+		bad=$(awk -v protected=" $* " -v before="$before" -v after="$after" '
+			# Letters, not bytes: UTF-8 continuation bytes do not count.
+			function letters(text) {
+				gsub(/[^[:alnum:]\200-\377]/, "", text)
+				gsub(/[\200-\277]/, "", text)
+				return length(text)
+			}
+			function trim(text) {
+				gsub(/^[^[:alnum:]\200-\377]+|[^[:alnum:]\200-\377]+$/, "", text)
+				return text
+			}
+			# A line ending in the mark, and the first word of the next:
+			# the letters on each side, from the elision on, and the word
+			# they make, in its parts between apostrophes.
 			broken != "" {
 				split($0, next_words, " ")
-				word = broken next_words[1]
-				broken = ""
+				rest = next_words[1]
+				left = broken
+				sub(/^.*(\047|\342\200\231)/, "", left)
+				right = rest
+				sub(/(\047|\342\200\231).*$/, "", right)
+				if (letters(left) < before || letters(right) < after)
+					printf "%s-%s: %d letters before the break and %d after, not %d and %d\n", \
+					    trim(broken), trim(rest), letters(left), letters(right), before, after
+				word = broken rest
 				gsub(/\([0-9]\)/, "", word)
-				n = split(word, parts, /\047/)
-				for (i = 1; i <= n; i++) {
-					part = parts[i]
-					gsub(/^[^[:alnum:]\200-\377]+|[^[:alnum:]\200-\377]+$/, "", part)
-					if (index(protected, " " part " ") > 0)
-						print word
-				}
+				n = split(word, parts, /\047|\342\200\231/)
+				for (i = 1; i <= n; i++)
+					if (index(protected, " " trim(parts[i]) " ") > 0)
+						printf "%s-%s: a protected word\n", trim(broken), trim(rest)
+				broken = ""
 			}
-			/\342\200\220$/ {
+			/\342\200\247$/ {
 				n = split($0, words, " ")
 				broken = substr(words[n], 1, length(words[n]) - 3)
-			}' "$work/out")
-		if [ -n "$split" ]; then
-			echo "at $width columns, hyphenation splits: $(printf '%s\n' "$split" | tr '\n' ' ')(each needs .hw, as @BRICOLES_HW@ gives the protected words)"
+			}
+			# The "C" of "bibliothèque C" never starts a line, nor that
+			# of "C library" ends one.
+			before == 3 && /^ *C[,.;:)]?( |$)/ { print "a line starts with a lone C: " $0 }
+			before == 2 && / C$/ { print "a line ends with a lone C: " $0 }
+		' "$work/out")
+		if [ -n "$bad" ]; then
+			printf '%s at MANWIDTH=%d:\n%s\n' "$page" $width "$(printf '%s\n' "$bad" | sed 's/^/  /')"
+			echo "(the preamble of man/skeleton.6 sets the rule and keeps the protected words whole with .hw; \\~ ties a C to its noun)"
 			status=1
 		fi
 		# A paragraph's last word hyphenated, its end alone on the last
-		# line ("fi-" / "chier."): a \% before the word prevents it.
+		# line ("fi-" / "chier.").
 		last=$(awk '
 			function flush() {
-				if (count >= 2 && lines[count - 1] ~ /\342\200\220$/) {
+				if (count >= 2 && lines[count - 1] ~ /\342\200\247$/) {
 					rest = lines[count]
 					sub(/^ +/, "", rest)
 					n = split(rest, words, " ")
@@ -209,16 +251,23 @@ hyphenation)
 			{ lines[++count] = $0 }
 			END { flush() }' "$work/out")
 		if [ -n "$last" ]; then
-			echo "at $width columns, a paragraph ends with its last word hyphenated: $(printf '%s\n' "$last" | tr '\n' ' ')(put \\% before it)"
+			echo "$page at MANWIDTH=$width, a paragraph ends with its last word hyphenated: $(printf '%s\n' "$last" | tr '\n' ' ')"
 			status=1
 		fi
 		# The message on one line, its blanks unbreakable (\ ): where the
 		# text, its lines joined, shows it, but no line does. (Whether the
 		# page shows the message at all is the suite's ManualText row's.)
 		if tr '\n' ' ' <"$work/out" | tr -s ' ' | grep -qF "$message" && ! grep -qF "$message" "$work/out"; then
-			echo "at $width columns, \"$message\" is split across lines (write its blanks as \\ )"
+			echo "$page at MANWIDTH=$width, \"$message\" is split across lines (write its blanks as \\ )"
 			status=1
 		fi
+		# The C library's reasons the pages quote, each on one line.
+		for reason in "No space left on device" "Broken pipe" "File too large"; do
+			tr -s ' \n' '  ' <"$work/out" | grep -qF "$reason" || continue
+			tr -s ' ' <"$work/out" | grep -qF "$reason" && continue
+			echo "$page at MANWIDTH=$width, \"$reason\" is split across lines (write its blanks as \\ )"
+			status=1
+		done
 		width=$((width + 1))
 	done
 	;;

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <semaphore.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -187,6 +188,27 @@ TEST_P(ManualExample, IsTheProgramsOutputAtThePinnedSecond)
 	}
 }
 
+// faketime shares its clock with the program through a POSIX named
+// semaphore, which glibc makes in /dev/shm. Where none can be made there (a
+// chroot's /dev/shm that only root may write, say), faketime stops before
+// the program runs, so the row says that instead of failing on its output.
+std::string no_named_semaphore_because()
+{
+	std::string const name = "/bricoles-probe-" + std::to_string(getpid());
+	sem_t* const semaphore = sem_open(name.c_str(), O_CREAT | O_EXCL, 0600, 1);
+	if (semaphore == SEM_FAILED) {
+		if (errno == EEXIST)
+			return "";
+		return std::string(
+		           "faketime cannot run here: it needs a named semaphore, which glibc makes in "
+		           "/dev/shm, and sem_open fails: ")
+		    + std::strerror(errno);
+	}
+	sem_close(semaphore);
+	sem_unlink(name.c_str());
+	return "";
+}
+
 // The same commands as the reader types them, with faketime itself rather
 // than the suite's fakes. The pages promise it only where time_t is 64 bits
 // by default: elsewhere the programs read glibc's __time64, which Debian
@@ -217,6 +239,8 @@ TEST_P(ManualFaketimeExample, IsWhatFaketimePrints)
 		std::optional<Pin> const pinned = pinned_clock(example.command, program);
 		ASSERT_TRUE(pinned) << path << " shows a bare run of " << program
 		                    << ", which reads the clock";
+		if (std::string const reason = no_named_semaphore_because(); !reason.empty())
+			BRICOLES_SKIP(reason);
 		child::Options options;
 		options.faketime = pinned->stamp;
 		child::Result const got = child::run(program, options);
