@@ -20,7 +20,9 @@
 #   fails, naming the width and the word, where a hyphenation breaks the
 #   page's rule (French: three letters at least on each side, counted after
 #   an elision; English: two before, three after), splits one of the words
-#   (names, commands, signals, messages, Unicode names), or leaves a
+#   (names, commands, signals, messages, Unicode names) or, in French, a
+#   word that holds a hyphen ("pseudo-aléa-" / "toire": French cuts a
+#   compound at its hyphen alone), or leaves a
 #   paragraph's last word in two; where the "C" of "C library" is left
 #   alone at the end of a line, or that of "bibliothèque C" at the start of
 #   one; and where the program's message (its name, then
@@ -208,6 +210,8 @@ hyphenation)
 					printf "%s-%s: %d letters before the break and %d after, not %d and %d\n", \
 					    trim(broken), trim(rest), letters(left), letters(right), before, after
 				word = broken rest
+				if (before == 3 && word ~ /-|\342\200\220/)
+					printf "%s-%s: a break inside a hyphenated word\n", trim(broken), trim(rest)
 				gsub(/\([0-9]\)/, "", word)
 				n = split(word, parts, /\047|\342\200\231/)
 				for (i = 1; i <= n; i++)
@@ -226,7 +230,7 @@ hyphenation)
 		' "$work/out")
 		if [ -n "$bad" ]; then
 			printf '%s at MANWIDTH=%d:\n%s\n' "$page" $width "$(printf '%s\n' "$bad" | sed 's/^/  /')"
-			echo "(the preamble of man/skeleton.6 sets the rule and keeps the protected words whole with .hw; \\~ ties a C to its noun)"
+			echo "(the preamble of man/skeleton.6 sets the rule and keeps the protected words whole with .hw; \\% before a word keeps it whole; \\~ ties a C to its noun)"
 			status=1
 		fi
 		# A paragraph's last word hyphenated, its end alone on the last
