@@ -69,6 +69,32 @@ need() {
 	done
 }
 
+# The filters of packaging/bricoles.rpmlintrc that a suite's rpmlint does
+# not use, as it reports: they serve the other suites' rpmlint.
+rpmlint_unused='
+bookworm  spelling-error             rpmlint 2.4 checks no spelling
+trixie    no-group-tag               rpmlint 2.7 no longer asks for Group
+trixie    no-manual-page-for-binary  rpmlint 2.7 finds the pages
+unstable  no-group-tag               rpmlint 2.8 no longer asks for Group
+unstable  no-manual-page-for-binary  rpmlint 2.8 finds the pages
+'
+# rpmlint's findings on standard input, less its reports of the filters
+# unused in the suite (bookworm, trixie or unstable).
+rpmlint_unexpected() { # SUITE
+	awk -v suite="$1" -v allowed="$rpmlint_unused" '
+		BEGIN {
+			n = split(allowed, rows, "\n")
+			for (i = 1; i <= n; i++)
+				if (split(rows[i], f, " ") >= 2 && f[1] == suite) ok[f[2]] = 1
+		}
+		match($0, /: E: unused-rpmlintrc-filter " [EW]: [^ $]+/) {
+			tag = substr($0, RSTART, RLENGTH)
+			sub(/.* [EW]: /, "", tag)
+			if (ok[tag]) next
+		}
+		{ print }'
+}
+
 # suite_ran LOG BUILD: the package build's log shows the suite listing its
 # rows (ctest -N, which the package builds run first) and every one of
 # them passing, none skipped; BUILD names the build in the failure.
