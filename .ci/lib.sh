@@ -56,7 +56,9 @@ lintian_unexpected() { # SUITE
 this_suite() {
 	local codename
 	codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
-	case $codename in sid | '') echo unstable ;; *) echo "$codename" ;; esac
+	# unstable names the next release as its codename: its
+	# debian_version says sid.
+	case $codename/$(cat /etc/debian_version 2>/dev/null) in */*sid | sid/* | /*) echo unstable ;; *) echo "$codename" ;; esac
 }
 
 # need COMMAND:PACKAGE...: stops, naming the Debian package to install,
