@@ -37,15 +37,15 @@ done
 # package targets unstable; older suites' lintian asks for what newer dpkg
 # defaults, and knows an older Standards-Version.
 lintian_allowed='
-*         bricoles         initial-upload-closes-no-bugs            no bug: the project has no bug tracker
-*         source           no-homepage-field                        the project has no public home
-*         source           debian-watch-file-is-missing             no public release site to watch
-*         source           upstream-metadata-file-is-missing        no public repository to describe
-bookworm  source           newer-standards-version                  unstable'"'"'s Standards-Version
-bookworm  source           silent-on-rules-requiring-root           which dpkg 1.22.13 defaults
-trixie    source           newer-standards-version                  unstable'"'"'s Standards-Version
-unstable  source           package-uses-old-debhelper-compat-version  13, the highest bookworm has
-unstable  source           redundant-priority-optional-field        kept for the dpkg of Debian 12 (debian/control)
+*         bricoles         initial-upload-closes-no-bugs            no ITP filed yet; an upload to Debian needs one, and closes it
+*         source           no-homepage-field                        no public home yet; goes with a Homepage field once there is one
+*         source           debian-watch-file-is-missing             no public release site yet; goes with a debian/watch once there is one
+*         source           upstream-metadata-file-is-missing        no public repository yet; goes with a debian/upstream/metadata once there is one
+bookworm  source           newer-standards-version                  unstable'"'"'s Standards-Version; goes once bookworm is no longer built for
+bookworm  source           silent-on-rules-requiring-root           dpkg 1.22.13 defaults it; goes once bookworm is no longer built for
+trixie    source           newer-standards-version                  unstable'"'"'s Standards-Version; goes once trixie is no longer built for
+unstable  source           package-uses-old-debhelper-compat-version  13, the highest bookworm has; goes with compat 14 once bookworm is no longer built for
+unstable  source           redundant-priority-optional-field        kept for the dpkg of Debian 12 (debian/control); goes once bookworm is no longer built for
 '
 # lintian's output on standard input, less the tags allowed in the suite
 # (bookworm, trixie or unstable): lines that are no tag stay too.
@@ -74,7 +74,9 @@ lintian_unexpected() { # SUITE
 this_suite() {
 	local codename
 	codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
-	case $codename in sid | '') echo unstable ;; *) echo "$codename" ;; esac
+	# unstable names the next release as its codename: its
+	# debian_version says sid.
+	case $codename/$(cat /etc/debian_version 2>/dev/null) in */*sid | sid/* | /*) echo unstable ;; *) echo "$codename" ;; esac
 }
 
 # need COMMAND:PACKAGE...: stops, naming the Debian package to install,
@@ -85,4 +87,46 @@ need() {
 		command -v "${pair%%:*}" >/dev/null 2>&1 ||
 			fail "${pair%%:*} is missing: install the Debian package ${pair#*:}"
 	done
+}
+
+# The filters of packaging/bricoles.rpmlintrc that a suite's rpmlint does
+# not use, as it reports: they serve the other suites' rpmlint.
+rpmlint_unused='
+bookworm  spelling-error             rpmlint 2.4 checks no spelling
+trixie    no-group-tag               rpmlint 2.7 no longer asks for Group
+trixie    no-manual-page-for-binary  rpmlint 2.7 finds the pages
+unstable  no-group-tag               rpmlint 2.8 no longer asks for Group
+unstable  no-manual-page-for-binary  rpmlint 2.8 finds the pages
+'
+# rpmlint's findings on standard input, less its reports of the filters
+# unused in the suite (bookworm, trixie or unstable).
+rpmlint_unexpected() { # SUITE
+	awk -v suite="$1" -v allowed="$rpmlint_unused" '
+		BEGIN {
+			n = split(allowed, rows, "\n")
+			for (i = 1; i <= n; i++)
+				if (split(rows[i], f, " ") >= 2 && f[1] == suite) ok[f[2]] = 1
+		}
+		match($0, /: E: unused-rpmlintrc-filter " [EW]: [^ $]+/) {
+			tag = substr($0, RSTART, RLENGTH)
+			sub(/.* [EW]: /, "", tag)
+			if (ok[tag]) next
+		}
+		{ print }'
+}
+
+# suite_ran LOG BUILD: the package build's log shows the suite listing its
+# rows (ctest -N, which the package builds run first) and every one of
+# them passing, none skipped; BUILD names the build in the failure.
+suite_ran() {
+	local log=$1 build=$2 listed ran
+	listed=$(sed -n 's/^Total Tests: \([0-9][0-9]*\)$/\1/p' "$log")
+	ran=$(sed -n 's/^100% tests passed, 0 tests failed out of \([0-9][0-9]*\)$/\1/p' "$log")
+	[[ "$listed" =~ ^[1-9] ]] || fail "$build ran no test: its log ($log) lists no row of the suite"
+	[ "$listed" = "${listed%$'\n'*}" ] || fail "$build: its log ($log) lists the suite more than once"
+	[ -n "$ran" ] || fail "$build: its log ($log) shows no run of the suite where every row passed"
+	[ "$ran" = "$listed" ] || fail "$build ran $ran rows of the $listed the suite lists: its log is $log"
+	! grep -q '^The following tests did not run:$' "$log" ||
+		{ sed -n '/^The following tests did not run:$/,/^$/p' "$log"; fail "$build: rows skipped: its log is $log"; }
+	echo "ci: $build: the suite's $listed rows passed, none skipped"
 }

@@ -24,7 +24,8 @@ namespace {
 std::string const exceptions = std::string(built::source_dir) + "/packaging/hardening-check.exceptions";
 
 // Whether the exceptions file has the program's line (or every program's)
-// for the check.
+// for the check, for a package (a line is the package, the program, the
+// check and the reason, tab-separated).
 bool excepted(std::string const& program, std::string const& check)
 {
 	std::ifstream in(exceptions);
@@ -32,8 +33,12 @@ bool excepted(std::string const& program, std::string const& check)
 		throw std::runtime_error(exceptions + ": cannot be read");
 	std::string line;
 	while (std::getline(in, line)) {
-		if (line.rfind(program + "\t" + check + "\t", 0) == 0
-		    || line.rfind("*\t" + check + "\t", 0) == 0)
+		size_t const program_at = line.find('\t');
+		if (line.empty() || line[0] == '#' || program_at == std::string::npos)
+			continue;
+		std::string const rest = line.substr(program_at + 1);
+		if (rest.rfind(program + "\t" + check + "\t", 0) == 0
+		    || rest.rfind("*\t" + check + "\t", 0) == 0)
 			return true;
 	}
 	return false;
@@ -61,7 +66,7 @@ TEST_P(StackProtector, ChecksOrTheExceptionsSayWhyNot)
 	if (!checks)
 		EXPECT_TRUE(on_record) << program << " calls no __stack_chk_fail: it has no local array for "
 		                       << "-fstack-protector-strong to guard, so hardening-check will answer "
-		                       << "\"Stack protected: no\"; add the line \"" << program
+		                       << "\"Stack protected: no\"; add the line \"*<tab>" << program
 		                       << "<tab>Stack protected<tab><why>\" to " << exceptions;
 	else
 		EXPECT_FALSE(on_record)

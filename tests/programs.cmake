@@ -115,10 +115,25 @@ compare_programs(HACKING.md "a program is run as .../bin/<name>" "${found}" fals
 
 # The hardening exceptions name programs of the list (or * for all).
 read(packaging/hardening-check.exceptions exceptions)
-names_in("${exceptions}" "\n([^#\n\t][^\n\t]*)\t" found)
+names_in("${exceptions}" "\n[^#\n\t][^\n\t]*\t([^\n\t]*)\t" found)
 list(REMOVE_ITEM found "*")
-compare_programs(packaging/hardening-check.exceptions "a line's first field, before a tab, is a program or *"
+compare_programs(packaging/hardening-check.exceptions "a line's second field, after the package's, is a program or *"
   "${found}" false)
+
+# The rpmlintrc's filters for what rpmlint gets wrong of the programs'
+# names: each alternation of names in a filter, "(<name>|<name>...)", names
+# every program.
+read(packaging/bricoles.rpmlintrc rpmlintrc)
+string(REGEX MATCHALL "\naddFilter[^\n]*" filters "${rpmlintrc}")
+foreach(filter IN LISTS filters)
+  string(REGEX MATCH "\\(([A-Za-z]+(\\|[A-Za-z]+)+)\\)" alternation "${filter}")
+  if(alternation)
+    string(REPLACE "|" ";" found "${CMAKE_MATCH_1}")
+    string(STRIP "${filter}" filter)
+    compare_programs("packaging/bricoles.rpmlintrc's ${filter}"
+      "an alternation of names (<name>|<name>...) in a filter names each program" "${found}" true)
+  endif()
+endforeach()
 
 # The pages: one for each program in each language, no other, in no other
 # folder; what they refer to in section 6 is a program of the list.
