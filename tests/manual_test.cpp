@@ -188,6 +188,11 @@ TEST_P(ManualExample, IsTheProgramsOutputAtThePinnedSecond)
 	}
 }
 
+// The same commands as the reader types them, with faketime itself rather
+// than the suite's fakes. The pages promise it only where time_t is 64 bits
+// by default: elsewhere the programs read glibc's __time64, which Debian
+// 12's libfaketime does not stop.
+#if !defined(__TIMESIZE) || __TIMESIZE == 64
 // faketime shares its clock with the program through a POSIX named
 // semaphore, which glibc makes in /dev/shm. Where none can be made there (a
 // chroot's /dev/shm that only root may write, say), faketime stops before
@@ -209,11 +214,6 @@ std::string no_named_semaphore_because()
 	return "";
 }
 
-// The same commands as the reader types them, with faketime itself rather
-// than the suite's fakes. The pages promise it only where time_t is 64 bits
-// by default: elsewhere the programs read glibc's __time64, which Debian
-// 12's libfaketime does not stop.
-#if !defined(__TIMESIZE) || __TIMESIZE == 64
 // Only the pages of the programs that read the clock pin it.
 std::vector<child::Page> pages_of_clock_readers()
 {
