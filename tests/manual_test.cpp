@@ -15,8 +15,6 @@
 
 #include <fcntl.h>
 #include <semaphore.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -31,8 +29,6 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -306,53 +302,6 @@ TEST_P(ManualText, ShowsTheMessageItsProgramPrintsWhenItCannotWrite)
 	                   << "page, its blanks written \\ ): a page that documents another message is stale";
 }
 
-struct Ran {
-	int status;         // the exit status, or -1 where it did not exit
-	std::string output; // standard output and standard error
-};
-
-// Runs a tool found on PATH, its output collected; nullopt where it is not
-// installed.
-std::optional<Ran> run_tool(std::vector<std::string> args)
-{
-	int pipe_ends[2];
-	if (pipe(pipe_ends) != 0)
-		throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
-	posix_spawn_file_actions_t actions;
-	posix_spawn_file_actions_init(&actions);
-	posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-	posix_spawn_file_actions_adddup2(&actions, pipe_ends[1], 1);
-	posix_spawn_file_actions_adddup2(&actions, pipe_ends[1], 2);
-	posix_spawn_file_actions_addclose(&actions, pipe_ends[0]);
-	posix_spawn_file_actions_addclose(&actions, pipe_ends[1]);
-	std::vector<char*> argv;
-	for (std::string& arg : args)
-		argv.push_back(arg.data());
-	argv.push_back(nullptr);
-	pid_t pid;
-	int const error = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-	posix_spawn_file_actions_destroy(&actions);
-	close(pipe_ends[1]);
-	if (error != 0) {
-		close(pipe_ends[0]);
-		if (error == ENOENT)
-			return std::nullopt;
-		throw std::runtime_error(args[0] + ": " + std::strerror(error));
-	}
-	Ran ran{-1, ""};
-	char buffer[4096];
-	ssize_t n;
-	while ((n = read(pipe_ends[0], buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR))
-		if (n > 0)
-			ran.output.append(buffer, static_cast<size_t>(n));
-	close(pipe_ends[0]);
-	int status;
-	while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
-	if (WIFEXITED(status))
-		ran.status = WEXITSTATUS(status);
-	return ran;
-}
-
 // man -f, apropos and lintian read a page's whatis entry from its NAME
 // section (NOM in French) as man-db's lexgrog does: "<program> - <what it
 // does>". mandoc and groff render a page without one silently.
@@ -360,7 +309,7 @@ TEST_P(ManualText, HasAWhatisEntryNamingItsProgram)
 {
 	std::string const path = GetParam().path;
 	std::string const program = GetParam().program;
-	std::optional<Ran> const ran = run_tool({"lexgrog", path});
+	std::optional<child::ToolResult> const ran = child::run_tool({"lexgrog", path});
 	if (!ran)
 		BRICOLES_SKIP("lexgrog is not installed (Debian's man-db)");
 	EXPECT_EQ(ran->status, 0) << "lexgrog " << path << ": " << ran->output;

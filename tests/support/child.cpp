@@ -265,6 +265,26 @@ Fd raw_output(Terminal const& terminal)
 	return side;
 }
 
+// While one lives, SIGCHLD is at its default: a runner started with it
+// ignored would have its children reaped for it, and waitpid would find
+// none.
+class DefaultSigchld {
+public:
+	DefaultSigchld()
+	{
+		struct sigaction default_action = {};
+		default_action.sa_handler = SIG_DFL;
+		if (sigaction(SIGCHLD, &default_action, &previous_) != 0)
+			fail("sigaction");
+	}
+	~DefaultSigchld() { sigaction(SIGCHLD, &previous_, nullptr); }
+	DefaultSigchld(DefaultSigchld const&) = delete;
+	DefaultSigchld& operator=(DefaultSigchld const&) = delete;
+
+private:
+	struct sigaction previous_;
+};
+
 std::vector<char*> pointers(std::vector<std::string>& strings)
 {
 	std::vector<char*> result;
@@ -798,18 +818,7 @@ Result run(std::string_view name, Options const& options)
 		std::tie(extra, extra_sink) = pipe_or_fail();
 	placement.extra = extra_sink.get();
 
-	// A runner started with SIGCHLD ignored would have its children reaped
-	// for it, and waitpid would find none.
-	struct sigaction default_action = {};
-	default_action.sa_handler = SIG_DFL;
-	struct sigaction previous_sigchld;
-	if (sigaction(SIGCHLD, &default_action, &previous_sigchld) != 0)
-		fail("sigaction");
-	struct Restore {
-		struct sigaction const& previous;
-		~Restore() { sigaction(SIGCHLD, &previous, nullptr); }
-	} const restore{previous_sigchld};
-
+	DefaultSigchld const reaped_here;
 	pid_t const pid = spawn(executable, args, env, placement, options.ignored_signal);
 	started++;
 	in.close();
@@ -891,6 +900,47 @@ Result run(std::string_view name, Options const& options)
 				result.extra.append(buffer, static_cast<size_t>(n));
 		}
 	}
+	return result;
+}
+
+std::optional<ToolResult> run_tool(std::vector<std::string> args)
+{
+	auto [reader, writer] = pipe_or_fail();
+	Fd const null = open_or_fail("/dev/null", O_RDONLY);
+	struct Actions {
+		posix_spawn_file_actions_t actions;
+		Actions() { check(posix_spawn_file_actions_init(&actions), "posix_spawn_file_actions_init"); }
+		~Actions() { posix_spawn_file_actions_destroy(&actions); }
+	} files;
+	check(posix_spawn_file_actions_adddup2(&files.actions, null.get(), 0),
+	    "posix_spawn_file_actions_adddup2");
+	check(posix_spawn_file_actions_adddup2(&files.actions, writer.get(), 1),
+	    "posix_spawn_file_actions_adddup2");
+	check(posix_spawn_file_actions_adddup2(&files.actions, writer.get(), 2),
+	    "posix_spawn_file_actions_adddup2");
+	std::vector<char*> const argv = pointers(args);
+	DefaultSigchld const reaped_here;
+	pid_t pid;
+	int const error = posix_spawnp(&pid, argv[0], &files.actions, nullptr, argv.data(), environ);
+	writer.close();
+	if (error == ENOENT)
+		return std::nullopt;
+	if (error != 0)
+		fail("posix_spawnp " + args[0], error);
+	ToolResult result{-1, ""};
+	char buffer[4096];
+	ssize_t n;
+	while ((n = read(reader.get(), buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR)) {
+		if (n > 0)
+			result.output.append(buffer, static_cast<size_t>(n));
+	}
+	int status;
+	while (waitpid(pid, &status, 0) < 0) {
+		if (errno != EINTR)
+			fail("waitpid " + args[0]);
+	}
+	if (WIFEXITED(status))
+		result.status = WEXITSTATUS(status);
 	return result;
 }
 

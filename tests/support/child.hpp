@@ -146,4 +146,13 @@ Result run(std::string_view program, Options const& options = {});
 // How many children run() has started, in the whole suite.
 int runs_started();
 
+// A tool's run (lexgrog, say), not a program under test's.
+struct ToolResult {
+	int status;         // the exit status, or -1 where it did not exit
+	std::string output; // standard output and standard error
+};
+// Runs a tool found on PATH, with no input, its output collected; nullopt
+// where it is not installed.
+std::optional<ToolResult> run_tool(std::vector<std::string> args);
+
 } // namespace child
