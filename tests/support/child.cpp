@@ -317,6 +317,26 @@ void check(int error, char const* what)
 		fail(what, error);
 }
 
+// posix_spawn's file actions, destroyed when done with.
+struct FileActions {
+	posix_spawn_file_actions_t actions;
+	FileActions() { check(posix_spawn_file_actions_init(&actions), "posix_spawn_file_actions_init"); }
+	~FileActions() { posix_spawn_file_actions_destroy(&actions); }
+	FileActions(FileActions const&) = delete;
+	FileActions& operator=(FileActions const&) = delete;
+};
+
+// Appends all that can still be read from the descriptor, up to its end.
+void read_rest(int fd, std::string& into)
+{
+	char buffer[4096];
+	ssize_t n;
+	while ((n = read(fd, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR)) {
+		if (n > 0)
+			into.append(buffer, static_cast<size_t>(n));
+	}
+}
+
 // Starts the child with its descriptors placed and no other, an empty
 // signal mask and every signal at its default, but the one ignored where
 // asked, and no core dump. posix_spawn rather than fork, which hangs in the
@@ -324,11 +344,7 @@ void check(int error, char const* what)
 pid_t spawn(std::string const& file, std::vector<std::string>& args, std::vector<std::string>& env,
     Placement const& placement, int ignored_signal)
 {
-	struct Actions {
-		posix_spawn_file_actions_t actions;
-		Actions() { check(posix_spawn_file_actions_init(&actions), "posix_spawn_file_actions_init"); }
-		~Actions() { posix_spawn_file_actions_destroy(&actions); }
-	} files;
+	FileActions files;
 	auto const dup2 = [&](int from, int to) {
 		check(posix_spawn_file_actions_adddup2(&files.actions, from, to),
 		    "posix_spawn_file_actions_adddup2");
@@ -891,15 +907,9 @@ Result run(std::string_view name, Options const& options)
 	result.draws = count.read_number();
 	if (options.sink == Sink::file)
 		result.out = output_file->read();
-	if (options.extra_pipe) {
-		// The child is gone, and with it every write end.
-		char buffer[4096];
-		ssize_t n;
-		while ((n = read(extra.get(), buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR)) {
-			if (n > 0)
-				result.extra.append(buffer, static_cast<size_t>(n));
-		}
-	}
+	// The child is gone, and with it every write end.
+	if (options.extra_pipe)
+		read_rest(extra.get(), result.extra);
 	return result;
 }
 
@@ -907,11 +917,7 @@ std::optional<ToolResult> run_tool(std::vector<std::string> args)
 {
 	auto [reader, writer] = pipe_or_fail();
 	Fd const null = open_or_fail("/dev/null", O_RDONLY);
-	struct Actions {
-		posix_spawn_file_actions_t actions;
-		Actions() { check(posix_spawn_file_actions_init(&actions), "posix_spawn_file_actions_init"); }
-		~Actions() { posix_spawn_file_actions_destroy(&actions); }
-	} files;
+	FileActions files;
 	check(posix_spawn_file_actions_adddup2(&files.actions, null.get(), 0),
 	    "posix_spawn_file_actions_adddup2");
 	check(posix_spawn_file_actions_adddup2(&files.actions, writer.get(), 1),
@@ -928,12 +934,7 @@ std::optional<ToolResult> run_tool(std::vector<std::string> args)
 	if (error != 0)
 		fail("posix_spawnp " + args[0], error);
 	ToolResult result{-1, ""};
-	char buffer[4096];
-	ssize_t n;
-	while ((n = read(reader.get(), buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR)) {
-		if (n > 0)
-			result.output.append(buffer, static_cast<size_t>(n));
-	}
+	read_rest(reader.get(), result.output);
 	int status;
 	while (waitpid(pid, &status, 0) < 0) {
 		if (errno != EINTR)
