@@ -21,11 +21,12 @@
 #include <algorithm>
 #include <cctype>
 #include <iterator>
-#include <map>
 #include <optional>
+#include <ostream>
 #include <regex>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
