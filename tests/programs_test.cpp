@@ -8,6 +8,7 @@
 #include "built.hpp"
 #include "calls.hpp"
 #include "child.hpp"
+#include "disassembly.hpp"
 #include "elf.hpp"
 #include "fake_time_rand.hpp"
 #include "row.hpp"
@@ -621,6 +622,30 @@ TEST_P(Imports, AreTheCallsOfItsSource)
 	    << ", and every program's write-failure path " << joined(calls::write_failure)
 	    << "; beside them only the toolchain's start-up, stack protector, fortified and rewritten "
 	       "forms are allowed";
+}
+
+// Nor may its own code do without an import what the imports would show:
+// enter the kernel itself (an inline system call reading the terminal's
+// size, or the clock past the preload's time()), or read the processor's
+// clock, counters or generator. The start files the toolchain links in
+// make none of these on any machine built here: their _start hands over to
+// the C library, and on Arm calls abort should that return.
+class OwnCode : public child::RowWithParam<Program> {};
+
+INSTANTIATE_TEST_SUITE_P(, OwnCode, testing::ValuesIn(child::programs()), program_name);
+
+TEST_P(OwnCode, MakesNoSystemCallAndReadsNoCounter)
+{
+	Program const& program = GetParam();
+	elf::Facts const elf(program.path);
+	disassembly::Reading const code = disassembly::read(program.path, elf);
+	if (!code.missing.empty())
+		BRICOLES_SKIP(code.missing);
+	ASSERT_EQ(code.failure, "") << program.path;
+	for (disassembly::Found const& found : code.found)
+		ADD_FAILURE() << program.path << ": " << found.instruction << " at " << found.address
+		              << (found.function.empty() ? "" : " in " + found.function) << ": " << found.what
+		              << " of its own, which no import shows";
 }
 
 } // namespace
