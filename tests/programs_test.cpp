@@ -286,6 +286,12 @@ void PrintTo(Failure const& failure, std::ostream* out)
 // Which of the calls on standard output fail, the others succeeding.
 enum class Failing { close, writes, both };
 
+void PrintTo(Failing failing, std::ostream* out)
+{
+	static constexpr char const* calls[] = {"the close", "the writes", "the writes and the close"};
+	*out << calls[static_cast<int>(failing)];
+}
+
 // The kernel makes the calls fail (a seccomp filter), whatever the output
 // is: the writes, as a full disk, a quota or a broken pipe would; the close
 // alone, as a device or a network file system may report a write-back error

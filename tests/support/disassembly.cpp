@@ -126,6 +126,14 @@ Reading read(std::string const& path, elf::Facts const& elf)
 		reading.failure = "no rules for ELF machine " + std::to_string(elf.machine);
 		return reading;
 	}
+	// Arm's and Thumb's instructions interleave, told apart by the mapping
+	// symbols ($a, $t) of the symbol table alone: without it objdump would
+	// read one as the other.
+	if (elf.machine == EM_ARM && !elf.symbol_table) {
+		reading.missing = "a stripped 32-bit Arm executable, whose Arm and Thumb code cannot be told "
+		                  "apart: read an unstripped build's";
+		return reading;
+	}
 	std::vector<std::string> tools(family->tools.begin(), family->tools.end());
 	if (elf.machine == own_machine)
 		tools.emplace_back("objdump");
@@ -162,7 +170,8 @@ Reading read(std::string const& path, elf::Facts const& elf)
 		    = line.substr(line.find_first_not_of(' '), colon - line.find_first_not_of(' '));
 		if (address.empty() || address.find_first_not_of("0123456789abcdef") != std::string::npos)
 			continue;
-		std::string const instruction = line.substr(colon + 2);
+		std::string instruction = line.substr(colon + 2);
+		std::ranges::replace(instruction, '\t', ' ');
 		std::vector<std::string> const words = words_of(instruction);
 		if (words.empty())
 			continue;

@@ -24,7 +24,7 @@ struct Found {
 };
 
 struct Reading {
-	std::string missing; // why no disassembler for this machine can be run here, or empty
+	std::string missing; // why the code cannot be read here (no disassembler for it), or empty
 	std::string failure; // how the disassembler failed, with its output, or empty
 	long instructions = 0;
 	std::vector<Found> found;
