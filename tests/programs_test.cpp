@@ -8,6 +8,7 @@
 #include "built.hpp"
 #include "calls.hpp"
 #include "child.hpp"
+#include "disassembly.hpp"
 #include "elf.hpp"
 #include "fake_time_rand.hpp"
 #include "row.hpp"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <optional>
 #include <set>
@@ -256,19 +258,87 @@ TEST_P(EveryProgram, WritesToNoOtherDescriptor)
 	EXPECT_EQ(got.extra, "");
 }
 
-// Every write succeeds and the final close fails, as a device or a network
-// file system may report a write-back error only then: the program says so,
-// with the reason, and fails.
-TEST_P(EveryProgram, ReportsAFailingClose)
+// Each errno a write or a close of standard output can give, and the text
+// the C library gives for it.
+struct Failure {
+	char const* name;
+	int number;
+	char const* text;
+	int ignored_signal = 0; // as a program whose output is a pipe would have it
+};
+
+Failure const failures[] = {
+    {"ENOSPC", ENOSPC, "No space left on device"},
+    {"EDQUOT", EDQUOT, "Disk quota exceeded"},
+    {"EIO", EIO, "Input/output error"},
+    {"EFBIG", EFBIG, "File too large"},
+    {"EPIPE", EPIPE, "Broken pipe", SIGPIPE},
+    {"EINTR", EINTR, "Interrupted system call"},
+    {"EBADF", EBADF, "Bad file descriptor"},
+    {"EAGAIN", EAGAIN, "Resource temporarily unavailable"},
+};
+
+void PrintTo(Failure const& failure, std::ostream* out)
 {
+	*out << failure.name;
+}
+
+// Which of the calls on standard output fail, the others succeeding.
+enum class Failing { close, writes, both };
+
+void PrintTo(Failing failing, std::ostream* out)
+{
+	static constexpr char const* calls[] = {"the close", "the writes", "the writes and the close"};
+	*out << calls[static_cast<int>(failing)];
+}
+
+// The kernel makes the calls fail (a seccomp filter), whatever the output
+// is: the writes, as a full disk, a quota or a broken pipe would; the close
+// alone, as a device or a network file system may report a write-back error
+// only then; or both. Each errno is reported once, with its reason where
+// the close gave it: buffered output is written at the close, whose failure
+// then names the write's errno, or its own where the close fails after. Line
+// by line, each write fails as it is made and the close, with nothing left
+// to write, may succeed: the message is then bare, as nothing gave a reason
+// at the end.
+using FailingCallCase = std::tuple<Program, Failure, Failing, bool>;
+
+std::string failing_call_name(testing::TestParamInfo<FailingCallCase> const& test)
+{
+	auto const& [program, failure, failing, line_buffered] = test.param;
+	static constexpr char const* calls[] = {"Close", "Writes", "WritesAndClose"};
+	return std::string(program.name) + "_" + calls[static_cast<int>(failing)] + failure.name
+	    + (line_buffered ? "_LineBuffered" : "");
+}
+
+class FailingOutputCall : public child::RowWithParam<FailingCallCase> {};
+
+INSTANTIATE_TEST_SUITE_P(, FailingOutputCall,
+    testing::Combine(testing::ValuesIn(child::programs()), testing::ValuesIn(failures),
+        testing::Values(Failing::close, Failing::writes, Failing::both), testing::Bool()),
+    failing_call_name);
+
+TEST_P(FailingOutputCall, IsReportedOnceWithItsReason)
+{
+	auto const& [program, failure, failing, line_buffered] = GetParam();
 	child::Options options;
-	options.close_fails = true;
-	child::Result const got = child::run(GetParam().name, options);
+	options.write_fails = failing != Failing::close ? failure.number : 0;
+	options.close_fails = failing != Failing::writes ? failure.number : 0;
+	options.line_buffered = line_buffered;
+	options.ignored_signal = failure.ignored_signal;
+	child::Result const got = child::run(program.name, options);
 	if (got.status == "exit " + std::to_string(fake::launcher_refused))
 		BRICOLES_SKIP(got.err);
-	EXPECT_EQ(got.err, GetParam().name + write_error + " : Input/output error\n");
+	bool const bare = failing == Failing::writes && line_buffered;
+	EXPECT_EQ(got.err,
+	    program.name + write_error + (bare ? "" : std::string(" : ") + failure.text) + "\n");
 	EXPECT_EQ(got.status, "exit 1");
-	EXPECT_FALSE(got.out.empty());
+	// Where the writes succeed, the output is all there.
+	if (failing == Failing::close) {
+		EXPECT_EQ(got.out, child::run(program.name).out);
+	} else {
+		EXPECT_EQ(got.out, "");
+	}
 }
 
 struct SinkCase {
@@ -558,6 +628,30 @@ TEST_P(Imports, AreTheCallsOfItsSource)
 	    << ", and every program's write-failure path " << joined(calls::write_failure)
 	    << "; beside them only the toolchain's start-up, stack protector, fortified and rewritten "
 	       "forms are allowed";
+}
+
+// Nor may its own code do without an import what the imports would show:
+// enter the kernel itself (an inline system call reading the terminal's
+// size, or the clock past the preload's time()), or read the processor's
+// clock, counters or generator. The start files the toolchain links in
+// make none of these on any machine built here: their _start hands over to
+// the C library, and on Arm calls abort should that return.
+class OwnCode : public child::RowWithParam<Program> {};
+
+INSTANTIATE_TEST_SUITE_P(, OwnCode, testing::ValuesIn(child::programs()), program_name);
+
+TEST_P(OwnCode, MakesNoSystemCallAndReadsNoCounter)
+{
+	Program const& program = GetParam();
+	elf::Facts const elf(program.path);
+	disassembly::Reading const code = disassembly::read(program.path, elf);
+	if (!code.missing.empty())
+		BRICOLES_SKIP(code.missing);
+	ASSERT_EQ(code.failure, "") << program.path;
+	for (disassembly::Found const& found : code.found)
+		ADD_FAILURE() << program.path << ": " << found.instruction << " at " << found.address
+		              << (found.function.empty() ? "" : " in " + found.function) << ": " << found.what
+		              << " of its own, which no import shows";
 }
 
 } // namespace

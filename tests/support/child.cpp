@@ -679,13 +679,16 @@ Result run(std::string_view name, Options const& options)
 	if (options.faketime)
 		args.insert(args.end(), {built::faketime, "-f", *options.faketime});
 	args.insert(args.end(), std::begin(built::emulator), std::end(built::emulator));
-	if (options.close_fails)
-		args.emplace_back(built::close_fails);
+	bool const launched = options.write_fails != 0 || options.close_fails != 0;
+	if (launched)
+		args.insert(args.end(),
+		    {built::close_fails, std::to_string(options.write_fails),
+		        std::to_string(options.close_fails)});
 	bool const runs_itself = args.empty();
 	if (options.argv0 && !runs_itself) {
 		// qemu-user takes the guest's argv[0] as an option; faketime and
 		// the launcher pass on the path they run.
-		if (options.faketime || options.close_fails)
+		if (options.faketime || launched)
 			throw std::invalid_argument(
 			    "argv[0] is the path where faketime or the launcher runs a program");
 		args.insert(args.end(), {"-0", *options.argv0});

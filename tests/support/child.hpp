@@ -115,7 +115,8 @@ struct Options {
 	bool line_buffered = false;        // standard output flushed at each newline, as stdbuf -oL does
 	int ignored_signal = 0;            // otherwise every signal is at its default
 	bool extra_pipe = false;           // a pipe's write end as descriptor 3
-	bool close_fails = false;          // close(2) of descriptor 1 fails with EIO
+	int write_fails = 0;               // write(2) to descriptor 1 fails with this errno, where not 0
+	int close_fails = 0;               // close(2) of descriptor 1 fails with this errno, where not 0
 	std::chrono::seconds deadline{20}; // past it the child is killed, and run() throws
 	// Run as "TZ=UTC faketime -f STAMP PROGRAM": faketime's clock rather than
 	// the suite's fakes, which are not loaded.

@@ -98,6 +98,8 @@ Facts::Facts(std::string const& path)
 		GElf_Shdr section_header;
 		if (gelf_getshdr(section, &section_header) == nullptr)
 			fail("section header");
+		if (section_header.sh_type == SHT_SYMTAB)
+			symbol_table = true;
 		if (section_header.sh_type == SHT_DYNSYM) {
 			symbols = section;
 			symbols_header = section_header;

@@ -23,6 +23,7 @@ struct Facts {
 	GElf_Xword flags = 0;
 	GElf_Xword flags_1 = 0;
 	std::vector<std::string> needed;
+	bool symbol_table = false; // a .symtab, which strip removes
 	// What the executable takes from the libraries it needs: its undefined
 	// dynamic symbols, functions and data, and the data it holds a copy of
 	// (stdout, say, copied in by a copy relocation), each with its version.
