@@ -93,8 +93,6 @@ need() {
 # not use, as it reports: they serve the other suites' rpmlint.
 rpmlint_unused='
 bookworm  spelling-error             rpmlint 2.4 checks no spelling
-bookworm  shared-dir-glob-in-files   rpmlint 2.4 does not look for globs
-trixie    shared-dir-glob-in-files   rpmlint 2.7 does not look for globs
 trixie    no-group-tag               rpmlint 2.7 no longer asks for Group
 trixie    no-manual-page-for-binary  rpmlint 2.7 finds the pages
 unstable  no-group-tag               rpmlint 2.8 no longer asks for Group
