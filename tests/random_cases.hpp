@@ -1,15 +1,27 @@
 // SPDX-FileCopyrightText: 2026 The bricoles authors
 // SPDX-License-Identifier: MIT
 
-// What the tests of the programs share: the clocks they are run at, and the
-// bar the two random ones draw.
+// What the tests of the programs share: the clocks they are run at, the bar
+// the two random ones draw, and the runs that check that the clock is no
+// more than their seed.
 #pragma once
 
 #include "child.hpp"
 
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
+#include <ctime>
+#include <iostream>
+#include <iterator>
 #include <ostream>
 #include <span>
+#include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace random_cases {
 
@@ -44,6 +56,132 @@ inline std::string bar(int n)
 	for (int i = 0; i < n; i++)
 		glyphs += "\xE2\x96\x84";
 	return glyphs;
+}
+
+// The clock as a date, and the number, for a message.
+inline std::string utc(long long clock)
+{
+	time_t const seconds = static_cast<time_t>(clock);
+	struct tm fields = {};
+	char text[64] = "an unknown date";
+	if (gmtime_r(&seconds, &fields) != nullptr)
+		std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S UTC, %A", &fields);
+	return std::string(text) + " (" + std::to_string(clock) + ")";
+}
+
+// Every second of a minute, every hour of a day, every day of a leap year
+// (and so every weekday), the last and first seconds of every year from
+// 1970 to 2107, the edges of a seed's 31 and 32 bits, and clocks before 1970
+// down to a failed time()'s -1.
+inline std::vector<long long> swept_clocks()
+{
+	std::vector<long long> clocks;
+	long long const day = 86400;
+	long long const midnight = child::pinned_second - child::pinned_second % day;
+	for (long long second = 0; second < 60; second++)
+		clocks.push_back(child::pinned_second + second);
+	for (long long hour = 0; hour < 24; hour++)
+		clocks.push_back(midnight + hour * 3600 + 17 * 60 + 29);
+	long long const leap_year = 1704067200; // 2024-01-01 00:00:00 UTC
+	for (long long date = 0; date < 366; date++)
+		clocks.push_back(leap_year + date * day + 36000);
+	long long new_year = 0;
+	for (int year = 1970; year <= 2107; year++) {
+		clocks.insert(clocks.end(), {new_year - 1, new_year});
+		bool const leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+		new_year += (leap ? 366 : 365) * day;
+	}
+	clocks.insert(clocks.end(),
+	    {INT32_MAX, INT32_MAX + 1LL, UINT32_MAX, UINT32_MAX + 1LL, -2, -day, INT32_MIN, INT32_MIN - 1LL,
+	        -(UINT32_MAX + 1LL)});
+	return clocks;
+}
+
+// Where the output is a function of the draws alone, the clock being only
+// their seed: at every swept clock, these draws give the expected bytes,
+// with one srand() of the clock cut to 32 bits and one rand() per draw.
+// Fails at the first clock that differs, naming it.
+inline void expect_the_same_at_every_clock(char const* program, std::vector<int> const& draws,
+    std::string const& expected)
+{
+	std::vector<long long> const clocks = swept_clocks();
+	for (long long const clock : clocks) {
+		child::Options options;
+		options.clock = clock;
+		options.draws = draws;
+		child::Result const got = child::run(program, options);
+		long long const seed = static_cast<unsigned int>(clock);
+		if (got.out != expected || got.err != "" || got.status != "exit 0"
+		    || got.draws != static_cast<int>(draws.size()) || got.seedings != 1 || got.seed != seed) {
+			SCOPED_TRACE("at " + utc(clock));
+			EXPECT_EQ(got.out, expected);
+			EXPECT_EQ(got.err, "");
+			EXPECT_EQ(got.status, "exit 0");
+			EXPECT_EQ(got.draws, static_cast<int>(draws.size()));
+			EXPECT_EQ(got.seedings, 1);
+			EXPECT_EQ(got.seed, seed);
+			return;
+		}
+	}
+	testing::Test::RecordProperty("clocks", static_cast<int>(clocks.size()));
+	std::cout << program << ": the same bytes at " << clocks.size() << " clocks\n";
+}
+
+// Another value with the same remainder on division by the modulus: the
+// nth of a cycle through small and large ones, up to the largest that
+// rand() can give.
+inline int same_remainder(int remainder, int modulus, int n)
+{
+	int const largest = (RAND_MAX - remainder) / modulus;
+	int const multiples[] = {0, 1, largest, 2, 47, largest - 1, 1000, 3, largest / 2, 100000};
+	return remainder + modulus * multiples[static_cast<size_t>(n) % std::size(multiples)];
+}
+
+// Says how many runs a row that covers a domain made.
+inline void record_runs(char const* program, char const* what, int runs)
+{
+	testing::Test::RecordProperty("sequences", runs);
+	std::cout << program << ": " << what << " in " << runs << " sequences of draws\n";
+}
+
+// How a user runs a program: nothing preloaded, the real clock, and the
+// runner's environment or none at all. A program that behaved only under
+// the suite would differ here.
+struct PlainCase {
+	char const* name;
+	bool runner_environment;
+};
+
+inline constexpr PlainCase plain_cases[] = {
+    {"RunnersEnvironment", true},
+    {"EmptyEnvironment", false},
+};
+
+inline void PrintTo(PlainCase const& plain, std::ostream* out)
+{
+	*out << plain.name;
+}
+
+// A plain run and the second it ran in, read before and after it: run
+// again where the second changed meanwhile.
+struct PlainRun {
+	child::Result result;
+	long long second;
+};
+
+inline PlainRun run_plainly(char const* program, PlainCase const& plain)
+{
+	child::Options options;
+	options.no_fakes = true;
+	options.runner_environment = plain.runner_environment;
+	int const attempts = 10;
+	for (int attempt = 0; attempt < attempts; attempt++) {
+		long long const before = std::time(nullptr);
+		child::Result result = child::run(program, options);
+		if (std::time(nullptr) == before)
+			return {std::move(result), before};
+	}
+	throw std::runtime_error("the second changed during each of " + std::to_string(attempts) + " runs");
 }
 
 } // namespace random_cases
