@@ -107,9 +107,14 @@ TEST_F(Board, PrintsTheWorkedExampleByteForByte)
 	EXPECT_EQ(got.seedings, 1);
 }
 
-TEST_F(Board, IsTheSameAtEveryClock)
+class BoardSweep : public child::RowWithParam<random_cases::ClockSweep> {};
+
+INSTANTIATE_TEST_SUITE_P(, BoardSweep, testing::ValuesIn(random_cases::clock_sweeps),
+    [](auto const& test) { return std::string(test.param.name); });
+
+TEST_P(BoardSweep, IsTheSameAtEveryClock)
 {
-	random_cases::expect_the_same_at_every_clock(program, worked_example,
+	random_cases::expect_the_same_at_every_clock(program, GetParam(), worked_example,
 	    report(counts_of_draws(worked_example)));
 }
 

@@ -128,14 +128,17 @@ TEST_P(ChartDraws, DrawLinesOfTheirRemainder)
 	EXPECT_EQ(got.seedings, 1);
 }
 
-class Chart : public child::Row<> {};
+class ChartSweep : public child::RowWithParam<random_cases::ClockSweep> {};
 
-TEST_F(Chart, IsTheSameAtEveryClock)
+INSTANTIATE_TEST_SUITE_P(, ChartSweep, testing::ValuesIn(random_cases::clock_sweeps),
+    [](auto const& test) { return std::string(test.param.name); });
+
+TEST_P(ChartSweep, IsTheSameAtEveryClock)
 {
 	std::vector<int> draws;
 	for (int i = 0; i < bars; i++)
 		draws.push_back(random_cases::same_remainder((i * 8) % 21, 21, i));
-	random_cases::expect_the_same_at_every_clock(program, draws, chart_of_draws(draws));
+	random_cases::expect_the_same_at_every_clock(program, GetParam(), draws, chart_of_draws(draws));
 }
 
 // Lengths in the order of a de Bruijn sequence: each of the 21 * 21 pairs

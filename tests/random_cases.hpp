@@ -69,42 +69,84 @@ inline std::string utc(long long clock)
 	return std::string(text) + " (" + std::to_string(clock) + ")";
 }
 
-// Every second of a minute, every hour of a day, every day of a leap year
-// (and so every weekday), the last and first seconds of every year from
-// 1970 to 2107, the edges of a seed's 31 and 32 bits, and clocks before 1970
-// down to a failed time()'s -1.
-inline std::vector<long long> swept_clocks()
+// The clocks a sweep runs a program at, in parts that run as rows of their
+// own, each well within a row's time under an emulator. Between them: every
+// second of a minute, every hour of a day, every day of a leap year (and so
+// every weekday), the last and first seconds of every year from 1970 to
+// 2107, the edges of a seed's 31 and 32 bits, and clocks before 1970 down
+// to a failed time()'s -1.
+struct ClockSweep {
+	char const* name;
+	std::vector<long long> (*clocks)();
+};
+
+inline constexpr long long day = 86400;
+
+inline std::vector<long long> every_second_of_a_minute()
 {
 	std::vector<long long> clocks;
-	long long const day = 86400;
-	long long const midnight = child::pinned_second - child::pinned_second % day;
 	for (long long second = 0; second < 60; second++)
 		clocks.push_back(child::pinned_second + second);
+	return clocks;
+}
+
+inline std::vector<long long> every_hour_of_a_day()
+{
+	std::vector<long long> clocks;
+	long long const midnight = child::pinned_second - child::pinned_second % day;
 	for (long long hour = 0; hour < 24; hour++)
 		clocks.push_back(midnight + hour * 3600 + 17 * 60 + 29);
+	return clocks;
+}
+
+inline std::vector<long long> every_day_of_a_leap_year()
+{
+	std::vector<long long> clocks;
 	long long const leap_year = 1704067200; // 2024-01-01 00:00:00 UTC
 	for (long long date = 0; date < 366; date++)
 		clocks.push_back(leap_year + date * day + 36000);
+	return clocks;
+}
+
+inline std::vector<long long> every_new_year()
+{
+	std::vector<long long> clocks;
 	long long new_year = 0;
 	for (int year = 1970; year <= 2107; year++) {
 		clocks.insert(clocks.end(), {new_year - 1, new_year});
 		bool const leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
 		new_year += (leap ? 366 : 365) * day;
 	}
-	clocks.insert(clocks.end(),
-	    {INT32_MAX, INT32_MAX + 1LL, UINT32_MAX, UINT32_MAX + 1LL, -2, -day, INT32_MIN, INT32_MIN - 1LL,
-	        -(UINT32_MAX + 1LL)});
 	return clocks;
 }
 
-// Where the output is a function of the draws alone, the clock being only
-// their seed: at every swept clock, these draws give the expected bytes,
-// with one srand() of the clock cut to 32 bits and one rand() per draw.
-// Fails at the first clock that differs, naming it.
-inline void expect_the_same_at_every_clock(char const* program, std::vector<int> const& draws,
-    std::string const& expected)
+inline std::vector<long long> the_edges()
 {
-	std::vector<long long> const clocks = swept_clocks();
+	return {INT32_MAX, INT32_MAX + 1LL, UINT32_MAX, UINT32_MAX + 1LL, -1, -2, -day, INT32_MIN,
+	    INT32_MIN - 1LL, -(UINT32_MAX + 1LL)};
+}
+
+inline ClockSweep const clock_sweeps[] = {
+    {"EverySecondOfAMinute", every_second_of_a_minute},
+    {"EveryHourOfADay", every_hour_of_a_day},
+    {"EveryDayOfALeapYear", every_day_of_a_leap_year},
+    {"EveryNewYear", every_new_year},
+    {"TheEdges", the_edges},
+};
+
+inline void PrintTo(ClockSweep const& sweep, std::ostream* out)
+{
+	*out << sweep.name;
+}
+
+// Where the output is a function of the draws alone, the clock being only
+// their seed: at every clock of the sweep, these draws give the expected
+// bytes, with one srand() of the clock cut to 32 bits and one rand() per
+// draw. Fails at the first clock that differs, naming it.
+inline void expect_the_same_at_every_clock(char const* program, ClockSweep const& sweep,
+    std::vector<int> const& draws, std::string const& expected)
+{
+	std::vector<long long> const clocks = sweep.clocks();
 	for (long long const clock : clocks) {
 		child::Options options;
 		options.clock = clock;
@@ -124,7 +166,7 @@ inline void expect_the_same_at_every_clock(char const* program, std::vector<int>
 		}
 	}
 	testing::Test::RecordProperty("clocks", static_cast<int>(clocks.size()));
-	std::cout << program << ": the same bytes at " << clocks.size() << " clocks\n";
+	std::cout << program << ": the same bytes at " << clocks.size() << " clocks, " << sweep.name << "\n";
 }
 
 // Another value with the same remainder on division by the modulus: the
