@@ -110,7 +110,7 @@ TEST_F(Board, PrintsTheWorkedExampleByteForByte)
 class BoardSweep : public child::RowWithParam<random_cases::ClockSweep> {};
 
 INSTANTIATE_TEST_SUITE_P(, BoardSweep, testing::ValuesIn(random_cases::clock_sweeps),
-    [](auto const& test) { return std::string(test.param.name); });
+    [](auto const& test) { return test.param.label(); });
 
 TEST_P(BoardSweep, IsTheSameAtEveryClock)
 {

@@ -131,7 +131,7 @@ TEST_P(ChartDraws, DrawLinesOfTheirRemainder)
 class ChartSweep : public child::RowWithParam<random_cases::ClockSweep> {};
 
 INSTANTIATE_TEST_SUITE_P(, ChartSweep, testing::ValuesIn(random_cases::clock_sweeps),
-    [](auto const& test) { return std::string(test.param.name); });
+    [](auto const& test) { return test.param.label(); });
 
 TEST_P(ChartSweep, IsTheSameAtEveryClock)
 {

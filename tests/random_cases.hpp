@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
@@ -77,7 +78,26 @@ inline std::string utc(long long clock)
 // to a failed time()'s -1.
 struct ClockSweep {
 	char const* name;
-	std::vector<long long> (*clocks)();
+	std::vector<long long> (*all)();
+	int part = 1; // of as many, cut evenly
+	int parts = 1;
+
+	std::vector<long long> clocks() const
+	{
+		std::vector<long long> const every = all();
+		size_t const n = every.size();
+		return {every.begin()
+		        + static_cast<std::ptrdiff_t>(
+		            n * static_cast<size_t>(part - 1) / static_cast<size_t>(parts)),
+		    every.begin()
+		        + static_cast<std::ptrdiff_t>(
+		            n * static_cast<size_t>(part) / static_cast<size_t>(parts))};
+	}
+	std::string label() const
+	{
+		return std::string(name)
+		    + (parts > 1 ? "Part" + std::to_string(part) + "Of" + std::to_string(parts) : "");
+	}
 };
 
 inline constexpr long long day = 86400;
@@ -129,14 +149,19 @@ inline std::vector<long long> the_edges()
 inline ClockSweep const clock_sweeps[] = {
     {"EverySecondOfAMinute", every_second_of_a_minute},
     {"EveryHourOfADay", every_hour_of_a_day},
-    {"EveryDayOfALeapYear", every_day_of_a_leap_year},
-    {"EveryNewYear", every_new_year},
+    {"EveryDayOfALeapYear", every_day_of_a_leap_year, 1, 4},
+    {"EveryDayOfALeapYear", every_day_of_a_leap_year, 2, 4},
+    {"EveryDayOfALeapYear", every_day_of_a_leap_year, 3, 4},
+    {"EveryDayOfALeapYear", every_day_of_a_leap_year, 4, 4},
+    {"EveryNewYear", every_new_year, 1, 3},
+    {"EveryNewYear", every_new_year, 2, 3},
+    {"EveryNewYear", every_new_year, 3, 3},
     {"TheEdges", the_edges},
 };
 
 inline void PrintTo(ClockSweep const& sweep, std::ostream* out)
 {
-	*out << sweep.name;
+	*out << sweep.label();
 }
 
 // Where the output is a function of the draws alone, the clock being only
@@ -166,7 +191,8 @@ inline void expect_the_same_at_every_clock(char const* program, ClockSweep const
 		}
 	}
 	testing::Test::RecordProperty("clocks", static_cast<int>(clocks.size()));
-	std::cout << program << ": the same bytes at " << clocks.size() << " clocks, " << sweep.name << "\n";
+	std::cout << program << ": the same bytes at " << clocks.size() << " clocks, " << sweep.label()
+	          << "\n";
 }
 
 // Another value with the same remainder on division by the modulus: the
