@@ -122,7 +122,8 @@ struct Options {
 	std::optional<std::string> faketime;
 	// Run as a user runs it: no preload and none of its variables, the real
 	// clock and the platform's generator, the environment env alone (with
-	// the runner's, where asked). clock and draws then say nothing.
+	// the runner's, where asked). clock then says nothing, and draws and
+	// line_buffered, which the preload gives, cannot be asked for.
 	bool no_fakes = false;
 };
 
