@@ -1,8 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The bricoles authors
 // SPDX-License-Identifier: MIT
 
-// Preloaded into the programs under test (LD_PRELOAD) to pin the clock and to
-// count or script the draws of the C runtime's generator. It only calls C
+// Preloaded into the programs under test (LD_PRELOAD) to pin the clock, to
+// count or script the draws of the C runtime's generator and to count its
+// seedings. It only calls C
 // functions, so it drags no C++ runtime into the programs it is loaded into.
 
 #include "fake_time_rand.hpp"
@@ -24,11 +25,14 @@ constexpr int max_script = 256;
 // Plain statics, set on first use: a guarded local static would need the
 // C++ runtime.
 int draws_made = 0;
+int seedings = 0;
+unsigned int first_seed = 0;
 bool parsed = false;
 bool scripted = false;
 int script[max_script];
 int script_length = 0;
 int (*real_rand)() = nullptr;
+void (*real_srand)(unsigned int) = nullptr;
 
 // Opened only at exit: a file opened before main, while the test has closed
 // descriptor 1, would become the program's standard output.
@@ -40,8 +44,8 @@ void write_count()
 	int const fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
 	if (fd < 0)
 		return;
-	char text[16];
-	int const length = std::snprintf(text, sizeof text, "%d\n", draws_made);
+	char text[48];
+	int const length = std::snprintf(text, sizeof text, "%d %d %u\n", draws_made, seedings, first_seed);
 	if (length > 0)
 		(void)!write(fd, text, static_cast<size_t>(length));
 	close(fd);
@@ -102,6 +106,17 @@ extern "C" std::int32_t time32(std::int32_t* result) noexcept
 	return static_cast<std::int32_t>(seconds);
 }
 #endif
+
+// Counted, and the first seed kept, whether the draws are scripted or not:
+// a second seeding changes no scripted draw, but is a fault all the same.
+extern "C" void srand(unsigned int seed) noexcept
+{
+	if (seedings++ == 0)
+		first_seed = seed;
+	if (real_srand == nullptr)
+		real_srand = reinterpret_cast<void (*)(unsigned int)>(dlsym(RTLD_NEXT, "srand"));
+	real_srand(seed);
+}
 
 extern "C" int rand() noexcept
 {

@@ -11,7 +11,9 @@ inline constexpr char clock_env[] = "FAKE_TIME";
 // rand() returns these comma-separated values in order when it is set;
 // otherwise it is the C runtime's own generator.
 inline constexpr char draws_env[] = "FAKE_RAND";
-// At exit, the number of rand() calls is written to this file.
+// At exit, the number of rand() calls, the number of srand() calls and the
+// first seed (0 where there was none) are written to this file, in decimal,
+// separated by blanks.
 inline constexpr char count_env[] = "FAKE_RAND_COUNT";
 // Where it is set, standard output is flushed at each newline, as
 // stdbuf -oL or a terminal would have it, rather than when its buffer fills.

@@ -165,13 +165,11 @@ public:
 		std::ifstream in(path_, std::ios::binary);
 		return std::string(std::istreambuf_iterator<char>(in), {});
 	}
-	// The number written in it, or -1.
-	int read_number() const
+	// The numbers written in it, each -1 where it cannot be read.
+	template <typename... Numbers> void read_numbers(Numbers&... numbers) const
 	{
 		std::ifstream in(path_);
-		int count = -1;
-		in >> count;
-		return in ? count : -1;
+		((in >> numbers ? void() : void(numbers = -1)), ...);
 	}
 
 private:
@@ -708,7 +706,7 @@ Result run(std::string_view name, Options const& options)
 	std::vector<std::string> env;
 	if (options.faketime) {
 		env.emplace_back("TZ=UTC");
-	} else {
+	} else if (!options.no_fakes) {
 		env = {
 		    std::string("LD_LIBRARY_PATH=") + built::preload_dir,
 		    std::string("LD_PRELOAD=") + built::preload_name,
@@ -718,8 +716,10 @@ Result run(std::string_view name, Options const& options)
 	}
 	// The fake must come ahead of the sanitizer runtime to interpose time()
 	// and rand(), which that runtime would otherwise refuse.
-	if (!sanitized_because(program).empty())
+	if (!sanitized_because(program).empty() && !options.no_fakes)
 		env.emplace_back("ASAN_OPTIONS=verify_asan_link_order=0");
+	if (options.no_fakes && (options.draws || options.line_buffered))
+		throw std::invalid_argument("scripted draws and line buffering are the preload's");
 	if (options.draws) {
 		std::string script;
 		for (int const draw : *options.draws)
@@ -907,7 +907,7 @@ Result run(std::string_view name, Options const& options)
 		poll(nullptr, 0, std::min(left, 5));
 	}
 	result.status = describe(status);
-	result.draws = count.read_number();
+	count.read_numbers(result.draws, result.seedings, result.seed);
 	if (options.sink == Sink::file)
 		result.out = output_file->read();
 	// The child is gone, and with it every write end.

@@ -121,6 +121,11 @@ struct Options {
 	// Run as "TZ=UTC faketime -f STAMP PROGRAM": faketime's clock rather than
 	// the suite's fakes, which are not loaded.
 	std::optional<std::string> faketime;
+	// Run as a user runs it: no preload and none of its variables, the real
+	// clock and the platform's generator, the environment env alone (with
+	// the runner's, where asked). clock then says nothing, and draws and
+	// line_buffered, which the preload gives, cannot be asked for.
+	bool no_fakes = false;
 };
 
 struct Result {
@@ -128,9 +133,11 @@ struct Result {
 	std::string err;
 	std::string
 	    terminal; // what arrived on the terminal, where one was given (stdout's and, if asked, stderr's)
-	std::string status; // "exit N" or "signal NAME"
-	int draws = -1;     // rand() calls made; -1 if the count was never written
-	std::string extra;  // what arrived on the extra pipe
+	std::string status;  // "exit N" or "signal NAME"
+	int draws = -1;      // rand() calls made; -1 if the count was never written
+	int seedings = -1;   // srand() calls made; -1 likewise
+	long long seed = -1; // the first srand()'s seed (0 where none); -1 likewise
+	std::string extra;   // what arrived on the extra pipe
 };
 
 // How gtest names these in test lists and failure messages.
