@@ -5,7 +5,10 @@
 // -fstack-protector-strong guards only functions with a local array, so a
 // program without one has no stack protector's check, and hardening-check
 // answers "Stack protected: no". packaging/hardening-check.exceptions must
-// then say so for it, and only then.
+// then say so for it, and only then. The file describes the packages'
+// builds, which are g++'s: another compiler may guard other functions (clang
+// puts a canary where a va_list is), so a build by it checks only that each
+// program it gives no canary to is excused there.
 
 #include "built.hpp"
 #include "child.hpp"
@@ -17,6 +20,7 @@
 #include <fstream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -63,7 +67,15 @@ TEST_P(StackProtector, ChecksOrTheExceptionsSayWhyNot)
 	std::string const program = GetParam().name;
 	bool const checks = elf::Facts(GetParam().path).imports("__stack_chk_fail");
 	bool const on_record = excepted(program, "Stack protected");
-	if (!checks)
+	bool const packages_compiler = std::string_view(built::compiler) == "GNU";
+	if (!packages_compiler)
+		EXPECT_TRUE(checks || on_record)
+		    << program << " calls no __stack_chk_fail in this " << built::compiler << " build, and "
+		    << exceptions
+		    << " (which describes the packages' g++ builds) has no \"Stack protected\" line for it, "
+		    << "so hardening-check of this build will answer \"Stack protected: no\": see whether "
+		    << "the g++ build's StackProtector row says the same before changing that file";
+	else if (!checks)
 		EXPECT_TRUE(on_record) << program << " calls no __stack_chk_fail: it has no local array for "
 		                       << "-fstack-protector-strong to guard, so hardening-check will answer "
 		                       << "\"Stack protected: no\"; add the line \"*<tab>" << program

@@ -547,6 +547,9 @@ std::set<std::string_view> explained_functions(calls::Record const& record, elf:
 	made.insert({"__libc_start_main", "__cxa_finalize", "__gmon_start__", "_ITM_registerTMCloneTable",
 	    "_ITM_deregisterTMCloneTable", "__register_frame_info", "__deregister_frame_info",
 	    "_Jv_RegisterClasses", "__stack_chk_fail"});
+	// What compilers call for a loop that fills or copies bytes, or for a
+	// copy of a struct, in any code: none reads anything outside it.
+	made.insert({"memcpy", "memmove", "memset"});
 	return made;
 }
 
@@ -559,11 +562,16 @@ bool explained(elf::Facts::Import const& import, std::set<std::string_view> cons
 		return name == "stdout" || name == "stderr" || name == "__stack_chk_guard";
 	if (functions.contains(name))
 		return true;
-	// A fortified form (_FORTIFY_SOURCE) of a call made: __printf_chk.
+	// A fortified form (_FORTIFY_SOURCE) of a call made, __<call>_chk; or
+	// of the va_list form it wraps, __v<call>_chk, where the C library's
+	// header makes the call an inline wrapper of that (newer glibc's, for
+	// clang): printf as __vprintf_chk, fprintf as __vfprintf_chk.
 	std::string_view const prefix = "__", suffix = "_chk";
-	return name.size() > prefix.size() + suffix.size() && name.starts_with(prefix)
-	    && name.ends_with(suffix)
-	    && functions.contains(name.substr(prefix.size(), name.size() - prefix.size() - suffix.size()));
+	if (name.size() <= prefix.size() + suffix.size() || !name.starts_with(prefix)
+	    || !name.ends_with(suffix))
+		return false;
+	std::string_view const call = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+	return functions.contains(call) || (call.starts_with('v') && functions.contains(call.substr(1)));
 }
 
 std::string joined(auto const& words)
@@ -588,11 +596,11 @@ std::vector<std::string> recorded_or_listed()
 	return names;
 }
 
-// Where the build asks for a sanitizer, its run time adds imports of its
-// own, and no row is made.
+// Where the build links in a sanitizer's or coverage's run time, that adds
+// imports of its own, and no row is made.
 std::vector<std::string> programs_whose_imports_tell()
 {
-	return child::sanitized_build() ? std::vector<std::string>{} : recorded_or_listed();
+	return built::instrumented ? std::vector<std::string>{} : recorded_or_listed();
 }
 
 class Imports : public child::RowWithParam<std::string> {};
@@ -627,7 +635,7 @@ TEST_P(Imports, AreTheCallsOfItsSource)
 	    << clock << ": tests/calls.hpp records " << joined(record->calls)
 	    << ", and every program's write-failure path " << joined(calls::write_failure)
 	    << "; beside them only the toolchain's start-up, stack protector, fortified and rewritten "
-	       "forms are allowed";
+	       "forms and the compilers' memcpy, memmove and memset are allowed";
 }
 
 // Nor may its own code do without an import what the imports would show:

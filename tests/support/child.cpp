@@ -720,6 +720,11 @@ Result run(std::string_view name, Options const& options)
 		env.emplace_back("ASAN_OPTIONS=verify_asan_link_order=0");
 	if (options.no_fakes && (options.draws || options.line_buffered))
 		throw std::invalid_argument("scripted draws and line buffering are the preload's");
+	// A coverage build's run time says on standard error where it cannot
+	// write its data (past a file-size limit a row sets, say): there go the
+	// program's own words alone, which the rows compare.
+	if (built::instrumented)
+		env.emplace_back("GCOV_ERROR_FILE=/dev/null");
 	if (options.draws) {
 		std::string script;
 		for (int const draw : *options.draws)
