@@ -19,8 +19,8 @@
 # check-man.sh hyphenation PAGE WORD...
 #   Renders the page as man does for every MANWIDTH from 50 to 140, and
 #   fails, naming the width and the word, where a hyphenation breaks the
-#   page's rule (French: three letters at least on each side, counted after
-#   an elision; English: two before, three after), splits one of the words
+#   page's rule (its .nr HY: mode 12, three letters at least on each side,
+#   counted in French after an elision), splits one of the words
 #   (names, commands, signals, messages, Unicode names) or, in French, a
 #   word that holds a hyphen ("pseudo-aléa-" / "toire": French cuts a
 #   compound at its hyphen alone), or leaves a
@@ -246,12 +246,11 @@ hyphenation)
 	program=${program%.gz}
 	program=${program%.6}
 	message="$program${BRICOLES_WRITE_ERROR:?the message after the name, as CMakeLists.txt has it}"
-	# French where the page loads groff's French (fr.tmac): three letters
-	# at least on each side of a break, counted after an elision (l', d',
-	# qu'). Elsewhere English, TeX's rule: two before a break, three after.
-	# The rule the page sets (.nr HY): mode 8 keeps two letters at least
-	# before a break, and 4 two after; the formatter's own minimum is one
-	# before and two after.
+	# French where the page loads groff's French (fr.tmac), its letters
+	# counted after an elision (l', d', qu'). The rule is the mode the page
+	# sets (.nr HY): 8 keeps the first two letters of a word whole, 4 the
+	# last two; without them the patterns leave two before a break, two
+	# after.
 	french=0
 	! grep -q '^\. *mso fr\.tmac' "$work/page" || french=1
 	mode=$(sed -n 's/^\. *if \\n\[HY\] \.nr HY \([0-9][0-9]*\)$/\1/p' "$work/page")
