@@ -141,20 +141,20 @@ bars() { # LABEL STAND_IN
 # line's start, no number or variable at a line's end. LABEL names the
 # formatter.
 lines() { # LABEL
-	local status=0
+	found=0
 	# The message on one line, its blanks unbreakable (\ ): where the
 	# text, its lines joined, shows it, but no line does. (Whether the
 	# page shows the message at all is the suite's ManualText row's.)
 	if tr '\n' ' ' <"$work/out" | tr -s ' ' | grep -qF "$message" && ! grep -qF "$message" "$work/out"; then
 		echo "$page at MANWIDTH=$width ($1), \"$message\" is split across lines (write its blanks as \\ )"
-		status=1
+		found=1
 	fi
 	# The C library's reasons the pages quote, each on one line.
 	for reason in "No space left on device" "Broken pipe" "File too large" "LOWER HALF BLOCK"; do
 		tr -s ' \n' '  ' <"$work/out" | grep -qF "$reason" || continue
 		tr -s ' ' <"$work/out" | grep -qF "$reason" && continue
 		echo "$page at MANWIDTH=$width ($1), \"$reason\" is split across lines (write its blanks as \\ )"
-		status=1
+		found=1
 	done
 	bad=$(awk -v bound="$river_bound" -v variables=" $variables " -v labels="|$labels" '
 		# The title and footer lines, and a tag with its body (" 0   The
@@ -189,9 +189,9 @@ lines() { # LABEL
 	if [ -n "$bad" ]; then
 		printf '%s at MANWIDTH=%d (%s):\n%s\n' "$page" "$width" "$1" "$(printf '%s\n' "$bad" | sed 's/^/  /')"
 		echo "(\\ keeps a quotation's blanks from stretching, and an option or a number with its word; a list or another order of words mends a river)"
-		status=1
+		found=1
 	fi
-	return $status
+	return $found
 }
 
 # The widest run of blanks a justified line may have between two words:
