@@ -13,13 +13,14 @@
 #   as the page's NOTES say.
 # check-man.sh mandoc PAGE
 #   Checks the page with mandoc, the man of other systems: no error,
-#   warning or unsupported request (-Tlint), and the examples' bars drawn
-#   with "▄" on the UTF-8 device and "<?>" on the ASCII one.
+#   warning or unsupported request (-Tlint), the examples' bars drawn
+#   with "▄" on the UTF-8 device and "<?>" on the ASCII one, and in French
+#   one space after a sentence, as groff sets it.
 # check-man.sh hyphenation PAGE WORD...
 #   Renders the page as man does for every MANWIDTH from 50 to 140, and
 #   fails, naming the width and the word, where a hyphenation breaks the
-#   page's rule (French: three letters at least on each side, counted after
-#   an elision; English: two before, three after), splits one of the words
+#   page's rule (its .nr HY: mode 12, three letters at least on each side,
+#   counted in French after an elision), splits one of the words
 #   (names, commands, signals, messages, Unicode names) or, in French, a
 #   word that holds a hyphen ("pseudo-aléa-" / "toire": French cuts a
 #   compound at its hyphen alone), or leaves a
@@ -27,8 +28,13 @@
 #   alone at the end of a line, or that of "bibliothèque C" at the start of
 #   one; and where the program's message (its name, then
 #   BRICOLES_WRITE_ERROR from the environment, as CMakeLists.txt's
-#   write_error) or a reason the pages quote from the C library is broken
-#   across lines.
+#   write_error), a reason the pages quote from the C library or the
+#   glyph's Unicode name is broken across lines. At each width, under groff
+#   and under mandoc alike, it also fails on a river: blanks stretched to
+#   more than river_bound between two words, or to more than one inside a
+#   quotation; on a line that starts with an option ("-f"), parted from its
+#   command; and on a line that ends with a number or with one of the
+#   page's variables (.I k), parted from the word it counts.
 check=$1
 page=$2
 shift 2
@@ -130,6 +136,68 @@ bars() { # LABEL STAND_IN
 		}' "$work/page" "$work/out"
 }
 
+# The checks on what both formatters set at a width, in $work/out: the
+# message and the quoted reasons each on one line; no river, no option at a
+# line's start, no number or variable at a line's end. LABEL names the
+# formatter.
+lines() { # LABEL
+	found=0
+	# The message on one line, its blanks unbreakable (\ ): where the
+	# text, its lines joined, shows it, but no line does. (Whether the
+	# page shows the message at all is the suite's ManualText row's.)
+	if tr '\n' ' ' <"$work/out" | tr -s ' ' | grep -qF "$message" && ! grep -qF "$message" "$work/out"; then
+		echo "$page at MANWIDTH=$width ($1), \"$message\" is split across lines (write its blanks as \\ )"
+		found=1
+	fi
+	# The C library's reasons the pages quote, each on one line.
+	for reason in "No space left on device" "Broken pipe" "File too large" "LOWER HALF BLOCK"; do
+		tr -s ' \n' '  ' <"$work/out" | grep -qF "$reason" || continue
+		tr -s ' ' <"$work/out" | grep -qF "$reason" && continue
+		echo "$page at MANWIDTH=$width ($1), \"$reason\" is split across lines (write its blanks as \\ )"
+		found=1
+	done
+	bad=$(awk -v bound="$river_bound" -v variables=" $variables " -v labels="|$labels" '
+		# The title and footer lines, and a tag with its body (" 0   The
+		# report"), space their parts as they must.
+		NR == 1 || /^ *$/ || /^[^ ].*\([0-9]\) *$/ || /^ {0,8}[^ ]+\([0-9]\)$/ { next }
+		{
+			line = $0
+			sub(/^ +/, "", line)
+			sub(/^[0-9] +/, "", line)
+			sub(/ +$/, "", line)
+			widest = 0
+			n = split(line, gaps, /[^ ]+/)
+			for (i = 2; i < n; i++)
+				if (length(gaps[i]) > widest) widest = length(gaps[i])
+			if (widest > bound)
+				printf "a river, %d blanks between two words: %s\n", widest, $0
+			# Inside a quotation (French guillemets, English curly
+			# quotes), no blank stretches.
+			quoted = line
+			gsub(/\302\253|\342\200\234/, "\001", quoted)
+			gsub(/\302\273|\342\200\235/, "\002", quoted)
+			if (quoted ~ /\001[^\002]*  [^\002]*\002/)
+				printf "a quotation stretched: %s\n", $0
+			if (line ~ /^(-|\342\200\220|\342\210\222)+[[:alpha:]]/)
+				printf "a line starts with an option, parted from its command: %s\n", $0
+			n = split(line, words, " ")
+			last = words[n]
+			sub(/^\(/, "", last)
+			if (n > 0 && ((last ~ /^[0-9]+$/ && index(labels, "|" words[n - 1] " " last "|") == 0) || index(variables, " " last " ") > 0))
+				printf "a line ends with a number, parted from its word: %s\n", $0
+		}' "$work/out")
+	if [ -n "$bad" ]; then
+		printf '%s at MANWIDTH=%d (%s):\n%s\n' "$page" "$width" "$1" "$(printf '%s\n' "$bad" | sed 's/^/  /')"
+		echo "(\\ keeps a quotation's blanks from stretching, and an option or a number with its word; a list or another order of words mends a river)"
+		found=1
+	fi
+	return $found
+}
+
+# The widest run of blanks a justified line may have between two words:
+# two after a sentence's end, stretched once or twice as a line at 50
+# columns needs where a long word will not fit; a third stretch is a hole.
+river_bound=4
 status=0
 case $check in
 devices)
@@ -159,6 +227,18 @@ mandoc)
 	fi
 	{ LC_ALL=C.UTF-8 render_mandoc -Tutf8 && bars "mandoc -Tutf8" '▄'; } || status=1
 	{ render_mandoc -Tascii && bars "mandoc -Tascii" '<?>'; } || status=1
+	# French sets one space after a sentence, as groff does with fr.tmac;
+	# mandoc, which has no .ss, sets two where a sentence ends a source
+	# line unless \& follows its stop. On lines too long to be justified,
+	# any two blanks after a stop are such a sentence space.
+	if grep -q '^\. *mso fr\.tmac' "$work/page"; then
+		LC_ALL=C.UTF-8 render_mandoc -Tutf8 -O width=1000 || status=1
+		spaced=$(grep -E '[.!?)»]  +[^ ]' "$work/out" | grep -vE '^ *[0-9] {2,}[^ ]+' | grep -vE '\([0-9]\) *$')
+		if [ -n "$spaced" ]; then
+			printf 'mandoc sets two spaces after a sentence (end its line with \\& after the stop):\n%s\n' "$spaced"
+			status=1
+		fi
+	fi
 	;;
 hyphenation)
 	# The program's message, whose blanks never break.
@@ -166,12 +246,21 @@ hyphenation)
 	program=${program%.gz}
 	program=${program%.6}
 	message="$program${BRICOLES_WRITE_ERROR:?the message after the name, as CMakeLists.txt has it}"
-	# French where the page loads groff's French (fr.tmac): three letters
-	# at least on each side of a break, counted after an elision (l', d',
-	# qu'). Elsewhere English, TeX's rule: two before a break, three after.
-	before=2
-	after=3
-	! grep -q '^\. *mso fr\.tmac' "$work/page" || before=3
+	# French where the page loads groff's French (fr.tmac), its letters
+	# counted after an elision (l', d', qu'). The rule is the mode the page
+	# sets (.nr HY): 8 keeps the first two letters of a word whole, 4 the
+	# last two; without them the patterns leave two before a break, two
+	# after.
+	french=0
+	! grep -q '^\. *mso fr\.tmac' "$work/page" || french=1
+	mode=$(sed -n 's/^\. *if \\n\[HY\] \.nr HY \([0-9][0-9]*\)$/\1/p' "$work/page")
+	before=$((mode & 8 ? 3 : 2))
+	after=$((mode & 4 ? 3 : 2))
+	# The page's variables, its lone italic letters.
+	variables=$(sed -n 's/^\.I \([a-z]\)$/\1/p; s/.*\\fI\([a-z]\)\\f[PR].*/\1/p' "$work/page" | sort -u | tr '\n' ' ')
+	# The numbers the page ties to the word before them, as labels
+	# ("hole\ 5"): those may end a line, with their word.
+	labels=$(grep -o '[[:alpha:]][[:alpha:]]*\\ [0-9][0-9]*' "$work/page" | sed 's/\\ / /' | sort -u | tr '\n' '|')
 	# Hyphenation's own mark, U+2027, where man puts U+2010, tells its
 	# breaks from those after a written hyphen ("au-" / "delà").
 	{ printf '.shc \\[u2027]\n'; cat "$work/page"; } >"$work/marked"
@@ -185,7 +274,7 @@ hyphenation)
 			echo "$page at MANWIDTH=$width: $(cat "$work/warnings")"
 			status=1
 		fi
-		bad=$(awk -v protected=" $* " -v before="$before" -v after="$after" '
+		bad=$(awk -v protected=" $* " -v before="$before" -v after="$after" -v french="$french" '
 			# Letters, not bytes: UTF-8 continuation bytes do not count.
 			function letters(text) {
 				gsub(/[^[:alnum:]\200-\377]/, "", text)
@@ -210,7 +299,7 @@ hyphenation)
 					printf "%s-%s: %d letters before the break and %d after, not %d and %d\n", \
 					    trim(broken), trim(rest), letters(left), letters(right), before, after
 				word = broken rest
-				if (before == 3 && word ~ /-|\342\200\220/)
+				if (french && word ~ /-|\342\200\220/)
 					printf "%s-%s: a break inside a hyphenated word\n", trim(broken), trim(rest)
 				gsub(/\([0-9]\)/, "", word)
 				n = split(word, parts, /\047|\342\200\231/)
@@ -225,8 +314,8 @@ hyphenation)
 			}
 			# The "C" of "bibliothèque C" never starts a line, nor that
 			# of "C library" ends one.
-			before == 3 && /^ *C[,.;:)]?( |$)/ { print "a line starts with a lone C: " $0 }
-			before == 2 && / C$/ { print "a line ends with a lone C: " $0 }
+			french && /^ *C[,.;:)]?( |$)/ { print "a line starts with a lone C: " $0 }
+			!french && / C$/ { print "a line ends with a lone C: " $0 }
 		' "$work/out")
 		if [ -n "$bad" ]; then
 			printf '%s at MANWIDTH=%d:\n%s\n' "$page" $width "$(printf '%s\n' "$bad" | sed 's/^/  /')"
@@ -258,20 +347,9 @@ hyphenation)
 			echo "$page at MANWIDTH=$width, a paragraph ends with its last word hyphenated: $(printf '%s\n' "$last" | tr '\n' ' ')"
 			status=1
 		fi
-		# The message on one line, its blanks unbreakable (\ ): where the
-		# text, its lines joined, shows it, but no line does. (Whether the
-		# page shows the message at all is the suite's ManualText row's.)
-		if tr '\n' ' ' <"$work/out" | tr -s ' ' | grep -qF "$message" && ! grep -qF "$message" "$work/out"; then
-			echo "$page at MANWIDTH=$width, \"$message\" is split across lines (write its blanks as \\ )"
-			status=1
-		fi
-		# The C library's reasons the pages quote, each on one line.
-		for reason in "No space left on device" "Broken pipe" "File too large"; do
-			tr -s ' \n' '  ' <"$work/out" | grep -qF "$reason" || continue
-			tr -s ' ' <"$work/out" | grep -qF "$reason" && continue
-			echo "$page at MANWIDTH=$width, \"$reason\" is split across lines (write its blanks as \\ )"
-			status=1
-		done
+		lines "groff" || status=1
+		LC_ALL=C.UTF-8 render_mandoc -Tutf8 -O width=$length || exit 1
+		lines "mandoc" || status=1
 		width=$((width + 1))
 	done
 	;;
