@@ -20,14 +20,15 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstddef>
 #include <iterator>
 #include <optional>
 #include <ostream>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -232,14 +233,25 @@ std::vector<std::string> numbers_in(std::vector<std::string> const& lines)
 	return numbers;
 }
 
+// The signals' names, scanned by hand rather than with <regex>, whose code
+// g++ 12 warns about under the sanitisers.
 std::set<std::string> signals_in(std::vector<std::string> const& lines)
 {
-	static std::regex const signal_name("\\bSIG[A-Z0-9]+\\b");
 	std::set<std::string> signals;
-	for (std::string const& line : lines)
-		for (auto it = std::sregex_iterator(line.begin(), line.end(), signal_name);
-		     it != std::sregex_iterator(); ++it)
-			signals.insert(it->str());
+	for (std::string const& line : lines) {
+		for (std::size_t at = line.find("SIG"); at != std::string::npos;
+		     at = line.find("SIG", at + 1)) {
+			if (at > 0 && is_word_character(line[at - 1]))
+				continue;
+			std::size_t end = at + 3;
+			while (end < line.size()
+			    && (std::isupper(static_cast<unsigned char>(line[end])) != 0
+			        || std::isdigit(static_cast<unsigned char>(line[end])) != 0))
+				end++;
+			if (end > at + 3 && (end == line.size() || !is_word_character(line[end])))
+				signals.insert(line.substr(at, end - at));
+		}
+	}
 	return signals;
 }
 
@@ -269,23 +281,33 @@ void PrintTo(Reference const& reference, std::ostream* out)
 // over.
 std::vector<Reference> references_in(std::string const& path, std::vector<std::string> const& lines)
 {
-	static std::regex const reference("([A-Za-z0-9_.+-]+)\\(([0-9][a-z]*)\\)");
-	std::vector<Reference> references;
 	std::string joined;
 	for (std::string const& line : lines)
 		joined += line + " ";
-	std::string rest;
-	auto last = joined.cbegin();
-	for (auto it = std::sregex_iterator(joined.begin(), joined.end(), reference);
-	     it != std::sregex_iterator(); ++it) {
-		rest.append(last, joined.cbegin() + it->position());
-		last = joined.cbegin() + it->position() + it->length();
-		references.push_back({(*it)[1].str(), (*it)[2].str()});
+	auto const is_name_character = [](char c) {
+		return std::isalnum(static_cast<unsigned char>(c)) != 0
+		    || std::string_view("_.+-").find(c) != std::string_view::npos;
+	};
+	std::vector<Reference> references;
+	std::size_t at = 0;
+	while ((at = joined.find_first_not_of(", ", at)) != std::string::npos) {
+		std::size_t const end = joined.find_first_of(", ", at);
+		std::string const entry = joined.substr(at, end - at);
+		at = end;
+		std::size_t const open = entry.find('(');
+		bool const readable = open != std::string::npos && open > 0 && entry.back() == ')'
+		    && std::all_of(entry.begin(), entry.begin() + static_cast<std::ptrdiff_t>(open),
+		        is_name_character)
+		    && open + 2 < entry.size()
+		    && std::isdigit(static_cast<unsigned char>(entry[open + 1])) != 0
+		    && std::all_of(entry.begin() + static_cast<std::ptrdiff_t>(open) + 2, entry.end() - 1,
+		        [](char c) { return std::islower(static_cast<unsigned char>(c)) != 0; });
+		if (!readable)
+			throw std::runtime_error(
+			    path + ": SEE ALSO holds text that is no reference name(section): " + joined);
+		references.push_back(
+		    {entry.substr(0, open), entry.substr(open + 1, entry.size() - open - 2)});
 	}
-	rest.append(last, joined.cend());
-	if (rest.find_first_not_of(", ") != std::string::npos)
-		throw std::runtime_error(
-		    path + ": SEE ALSO holds text that is no reference name(section): " + joined);
 	return references;
 }
 
