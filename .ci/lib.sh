@@ -8,25 +8,15 @@ fail() {
 	exit 1
 }
 
-# The programs, from the one list the build reads too, which takes the same
-# lines (CMakeLists.txt).
-programs=()
-program_line=0
-while IFS= read -r line || [ -n "$line" ]; do
-	program_line=$((program_line + 1))
-	case $line in '#'*) continue ;; esac
-	[[ "$line" =~ ^[a-z-]+\ [A-Za-z]+$ ]] || {
-		what="\"$line\""
-		[ -n "$line" ] || what="a blank line"
-		fail "programs.list:$program_line: $what: each line is a comment (starting with #) or \"<folder> <name>\"," \
-			"one blank between, the folder of lowercase ASCII letters and hyphens, the name of ASCII letters"
-	}
-	programs+=("${line#* }")
-done <programs.list
-# The pages' languages, from CMakeLists.txt's manual_languages, and where
-# each one's pages are installed below the manual's top.
-read -r -a languages < <(sed -n 's/^set(manual_languages \(.*\))$/\1/p' CMakeLists.txt)
-((${#languages[@]} > 0)) || fail "CMakeLists.txt has no line \"set(manual_languages ...)\""
+# The programs and the pages' languages, from the lists the build reads,
+# by the reader that takes the same lines; and where each language's pages
+# are installed below the manual's top.
+# shellcheck source=programs.sh
+. ./programs.sh
+bricoles_read_lists || fail "$bricoles_error"
+# shellcheck disable=SC2034 # for the scripts that source this
+read -r -a programs <<<"$bricoles_programs"
+read -r -a languages <<<"$bricoles_languages"
 man_dirs=()
 for language in "${languages[@]}"; do
 	case $language in en) man_dirs+=(man6) ;; *) man_dirs+=("$language/man6") ;; esac
