@@ -8,25 +8,15 @@ fail() {
 	exit 1
 }
 
-# The programs, from the one list the build reads too, which takes the same
-# lines (CMakeLists.txt).
-programs=()
-program_line=0
-while IFS= read -r line || [ -n "$line" ]; do
-	program_line=$((program_line + 1))
-	case $line in '#'*) continue ;; esac
-	[[ "$line" =~ ^[a-z-]+\ [A-Za-z]+$ ]] || {
-		what="\"$line\""
-		[ -n "$line" ] || what="a blank line"
-		fail "programs.list:$program_line: $what: each line is a comment (starting with #) or \"<folder> <name>\"," \
-			"one blank between, the folder of lowercase ASCII letters and hyphens, the name of ASCII letters"
-	}
-	programs+=("${line#* }")
-done <programs.list
-# The pages' languages, from CMakeLists.txt's manual_languages, and where
-# each one's pages are installed below the manual's top.
-read -r -a languages < <(sed -n 's/^set(manual_languages \(.*\))$/\1/p' CMakeLists.txt)
-((${#languages[@]} > 0)) || fail "CMakeLists.txt has no line \"set(manual_languages ...)\""
+# The programs and the pages' languages, from the lists the build reads,
+# by the reader that takes the same lines; and where each language's pages
+# are installed below the manual's top.
+# shellcheck source=programs.sh
+. ./programs.sh
+bricoles_read_lists || fail "$bricoles_error"
+# shellcheck disable=SC2034 # for the scripts that source this
+read -r -a programs <<<"$bricoles_programs"
+read -r -a languages <<<"$bricoles_languages"
 man_dirs=()
 for language in "${languages[@]}"; do
 	case $language in en) man_dirs+=(man6) ;; *) man_dirs+=("$language/man6") ;; esac
@@ -70,13 +60,55 @@ lintian_unexpected() { # SUITE
 }
 
 # The suite of the Debian system this runs on, as lintian_unexpected names
-# it: its codename, or unstable for sid.
+# it. /etc/os-release and /etc/debian_version
+# cannot tell testing from unstable: both give the next release's codename
+# and "<codename>/sid". The suite apt takes the system's packages from
+# can: the one that mmdebstrap, the installer or CI wrote into its sources
+# for the Debian archive (.../debian, not debian-security), less the
+# updates, security, backports and experimental that go with it. sid is
+# unstable; a suite named by its role (stable, testing) is the release
+# os-release names. Where the sources give no such suite, or more than
+# one, it fails rather than guess.
 this_suite() {
-	local codename
-	codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
-	# unstable names the next release as its codename: its
-	# debian_version says sid.
-	case $codename/$(cat /etc/debian_version 2>/dev/null) in */*sid | sid/* | /*) echo unstable ;; *) echo "$codename" ;; esac
+	local suites codename
+	suites=$(
+		for file in /etc/apt/sources.list.d/*.sources; do
+			[ -f "$file" ] || continue
+			# One stanza a paragraph: its suites, where it is enabled,
+			# for binary packages, from the Debian archive.
+			awk 'function flush() {
+					if (uris ~ /\/debian(\/|$| )/ && types ~ /(^| )deb( |$)/ && enabled !~ /^no$/) print suites
+					uris = types = suites = enabled = ""
+				}
+				/^[ \t]*$/ { flush(); next }
+				/^[ \t]*#/ { next }
+				{ field = tolower($1); sub(/^[^:]*:[ \t]*/, "") }
+				field == "uris:" { uris = $0 }
+				field == "types:" { types = $0 }
+				field == "suites:" { suites = $0 }
+				field == "enabled:" { enabled = $0 }
+				END { flush() }' "$file"
+		done
+		cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null |
+			awk '$1 == "deb" {
+					i = 2
+					if ($i ~ /^\[/) while ($i !~ /\]$/ && i < NF) i++
+					if ($i ~ /^\[/) i++
+					if ($i ~ /\/debian\/?$/ || $i ~ /\/debian\//) print $(i + 1)
+				}'
+	) || true
+	suites=$(tr -s ' \t' '\n' <<<"$suites" | grep -v -e '^$' -e '[-/]' -e '^experimental$' -e '^rc-buggy$' | sort -u || true)
+	case $suites in
+	'') fail "this system's apt sources (/etc/apt) name no suite of the Debian archive, which says its suite" ;;
+	*$'\n'*) fail "this system's apt sources (/etc/apt) name several suites of the Debian archive: ${suites//$'\n'/, }" ;;
+	sid | unstable) echo unstable ;;
+	oldoldstable | oldstable | stable | testing)
+		codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+		[ -n "$codename" ] || fail "this system's apt sources name $suites, and /etc/os-release no VERSION_CODENAME"
+		echo "$codename"
+		;;
+	*) echo "$suites" ;;
+	esac
 }
 
 # need COMMAND:PACKAGE...: stops, naming the Debian package to install,

@@ -16,12 +16,15 @@ for tool in valgrind hyperfine; do
 done
 
 # The baseline, then every program of the list the build reads.
+# shellcheck source=programs.sh
+. ./programs.sh
+bricoles_read_lists || { echo "bench: $bricoles_error" >&2; exit 1; }
 names=(do_nothing)
 paths=(build/release/bench/do_nothing)
-while read -r _ name; do
+for name in $bricoles_programs; do
 	names+=("$name")
 	paths+=("build/release/bin/$name")
-done < <(grep -v '^#' programs.list)
+done
 
 [ -f build/release/CMakeCache.txt ] || cmake --preset release >/dev/null
 cmake --build --preset release --target "${names[@]}" >/dev/null

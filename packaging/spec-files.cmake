@@ -3,7 +3,7 @@
 
 # bricoles.spec's %files lines for the programs and their pages, each file
 # named (Fedora asks for no glob over a shared directory), from
-# programs.list and CMakeLists.txt's manual_languages:
+# programs.list and languages.list:
 #   cmake -P packaging/spec-files.cmake              prints them
 #   cmake -DUPDATE=ON -P packaging/spec-files.cmake  writes them into
 #                                                    packaging/bricoles.spec
@@ -57,20 +57,13 @@ function(spec_files_in text out start_out end_out)
   set(${end_out} ${end} PARENT_SCOPE)
 endfunction()
 
-# Run as a script (not included): the lists from their files, as the build
-# and CI read them.
+# Run as a script (not included): the lists from their files, by the
+# build's reader.
 if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
   get_filename_component(top "${CMAKE_CURRENT_LIST_DIR}" DIRECTORY)
-  file(STRINGS "${top}/programs.list" program_lines REGEX "^[a-z-]+ [A-Za-z]+$")
-  list(TRANSFORM program_lines REPLACE "^[a-z-]+ " "")
-  file(STRINGS "${top}/CMakeLists.txt" languages REGEX "^set\\(manual_languages .*\\)$")
-  list(LENGTH languages count)
-  if(NOT count EQUAL 1)
-    message(FATAL_ERROR "CMakeLists.txt has no one line \"set(manual_languages ...)\"")
-  endif()
-  string(REGEX REPLACE "^set\\(manual_languages (.*)\\)$" "\\1" languages "${languages}")
-  separate_arguments(languages UNIX_COMMAND "${languages}")
-  spec_files("${program_lines}" "${languages}" lines)
+  include("${top}/cmake/programs.cmake")
+  bricoles_read_lists("${top}")
+  spec_files("${programs}" "${manual_languages}" lines)
   if(NOT UPDATE)
     execute_process(COMMAND "${CMAKE_COMMAND}" -E echo_append "${lines}")
     return()

@@ -3,12 +3,16 @@
 
 # Run with cmake -P: fails unless the places that name the programs one by
 # one, in words a reader reads, name exactly those of programs.list, and
-# the languages of the pages exactly those of manual_languages; and unless
+# the languages of the pages exactly those of languages.list; and unless
 # the packages' one-line summaries are the project's. Each place has a rule
 # for what counts as a program's name there, which the failures repeat.
-# Set SOURCE_DIR, PROGRAMS (a list), LANGUAGES (the pages' languages, "en"
-# first) and DESCRIPTION (project()'s).
+# Set SOURCE_DIR and DESCRIPTION (project()'s).
 cmake_minimum_required(VERSION 3.25)
+
+include("${SOURCE_DIR}/cmake/programs.cmake")
+bricoles_read_lists("${SOURCE_DIR}")
+set(PROGRAMS ${programs})
+set(LANGUAGES ${manual_languages})
 
 set(failures "")
 function(read file out)
@@ -147,7 +151,7 @@ endforeach()
 set(other_languages ${LANGUAGES})
 list(REMOVE_ITEM other_languages en)
 compare(man/ "a language's pages are in man/<language>/, English's in man/" "${found}" "${other_languages}"
-  false "manual_languages in CMakeLists.txt")
+  false languages.list)
 foreach(language IN LISTS LANGUAGES)
   if(language STREQUAL "en")
     set(dir man)
@@ -165,7 +169,7 @@ foreach(language IN LISTS LANGUAGES)
 endforeach()
 
 # bricoles.spec's %files names each program and page, in the lines that
-# packaging/spec-files.cmake makes from programs.list and manual_languages:
+# packaging/spec-files.cmake makes from programs.list and languages.list:
 # those it prints as the reader would run it, which must be those of this
 # build's lists.
 read(packaging/bricoles.spec rpm_spec)
@@ -222,5 +226,5 @@ if(failures)
   list(REMOVE_DUPLICATES failures)
   list(JOIN failures "\n  " failures)
   message(FATAL_ERROR "What names the programs one by one, or the pages' languages, is not what programs.list "
-    "and CMakeLists.txt say, or a summary is not the project's:\n  ${failures}")
+    "and languages.list say, or a summary is not the project's:\n  ${failures}")
 endif()

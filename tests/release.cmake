@@ -2,8 +2,10 @@
 # SPDX-License-Identifier: MIT
 
 # Run with cmake -P: fails unless every place that names the release gives
-# the build's version and date (YYYY-MM-DD). Set VERSION, DATE, SOURCE_DIR,
-# and PAGES (a list, may be empty) to the configured manual pages.
+# the build's version and date (YYYY-MM-DD), that date is no later than
+# today, and every entry of every changelog has a real date, with its
+# weekday where it names one. Set VERSION, DATE, SOURCE_DIR, and PAGES (a
+# list, may be empty) to the configured manual pages.
 cmake_minimum_required(VERSION 3.25)
 
 # A function, not a macro: a macro would substitute the regular expression
@@ -15,16 +17,93 @@ function(expect what text regex)
   endif()
 endfunction()
 
-string(REGEX MATCH "^([0-9]+)-([0-9]+)-([0-9]+)$" date "${DATE}")
+set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+set(weekdays Sun Mon Tue Wed Thu Fri Sat)
+
+# Fails unless YEAR, MONTH (1 to 12 or Jan to Dec) and DAY make a day of
+# the Gregorian calendar and, where WEEKDAY is not empty, it is that day's.
+# string(TIMESTAMP) formats but cannot parse, so the weekday is counted:
+# Sakamoto's method, with January and February as months of the year before.
+function(check_date what text year month day weekday)
+  if(month IN_LIST months)
+    list(FIND months ${month} month)
+    math(EXPR month "${month} + 1")
+  endif()
+  math(EXPR month "${month}")
+  math(EXPR day "${day}")
+  math(EXPR year "${year}")
+  set(lengths 31 28 31 30 31 30 31 31 30 31 30 31)
+  math(EXPR by4 "${year} % 4")
+  math(EXPR by100 "${year} % 100")
+  math(EXPR by400 "${year} % 400")
+  set(leap 0)
+  if(by400 EQUAL 0 OR (by4 EQUAL 0 AND NOT by100 EQUAL 0))
+    set(leap 1)
+  endif()
+  if(month LESS 1 OR month GREATER 12)
+    set(failures "${failures}\n  ${what}: \"${text}\" has no month ${month}" PARENT_SCOPE)
+    return()
+  endif()
+  math(EXPR index "${month} - 1")
+  list(GET lengths ${index} length)
+  if(month EQUAL 2)
+    math(EXPR length "${length} + ${leap}")
+  endif()
+  if(day LESS 1 OR day GREATER length)
+    list(GET months ${index} name)
+    set(failures "${failures}\n  ${what}: \"${text}\": ${name} ${year} has no day ${day}" PARENT_SCOPE)
+    return()
+  endif()
+  if(weekday STREQUAL "")
+    return()
+  endif()
+  set(offsets 0 3 2 5 0 3 5 1 4 6 2 4)
+  list(GET offsets ${index} offset)
+  if(month LESS 3)
+    math(EXPR year "${year} - 1")
+  endif()
+  math(EXPR number "(${year} + ${year} / 4 - ${year} / 100 + ${year} / 400 + ${offset} + ${day}) % 7")
+  list(GET weekdays ${number} wanted)
+  if(NOT weekday STREQUAL wanted)
+    set(failures "${failures}\n  ${what}: \"${text}\" says ${weekday}, but that day is a ${wanted}" PARENT_SCOPE)
+  endif()
+endfunction()
+
+if(NOT DATE MATCHES "^([0-9][0-9][0-9][0-9])-([0-9][0-9])-([0-9][0-9])$")
+  message(FATAL_ERROR "The release date in CMakeLists.txt, \"${DATE}\", is not of the form YYYY-MM-DD.")
+endif()
 set(year "${CMAKE_MATCH_1}")
 set(day "${CMAKE_MATCH_3}")
-set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
 math(EXPR month "${CMAKE_MATCH_2} - 1")
+check_date(CMakeLists.txt "${DATE}" ${year} ${CMAKE_MATCH_2} ${day} "")
+if(NOT failures STREQUAL "")
+  message(FATAL_ERROR "The release date is no date:${failures}")
+endif()
 list(GET months ${month} month)
 string(REPLACE "." "\\." version "${VERSION}")
 
+# A release is made on its date: one after today is a mistake, and would
+# give the pages a date in the future, which mandoc warns of (the
+# ManualMandoc rows wait for this one). Today is the clock's, in UTC, not
+# SOURCE_DATE_EPOCH's, which a package build sets to the release's own.
+unset(ENV{SOURCE_DATE_EPOCH})
+string(TIMESTAMP today "%Y-%m-%d" UTC)
+if(DATE STRGREATER today)
+  string(APPEND failures "\n  the release date ${DATE} in CMakeLists.txt is after today (${today}, UTC): "
+    "a release is made on its date, and the pages' dates would be in the future, which mandoc warns of")
+endif()
+
 file(STRINGS "${SOURCE_DIR}/changelog" line LIMIT_COUNT 1)
 expect("changelog" "${line}" "^bricoles ${version} \\(${DATE}\\)$")
+# Each entry's date, the first's as every other's.
+file(STRINGS "${SOURCE_DIR}/changelog" lines REGEX "^bricoles ")
+foreach(line IN LISTS lines)
+  if(line MATCHES "^bricoles [^ ]+ \\(([0-9][0-9][0-9][0-9])-([0-9][0-9])-([0-9][0-9])\\)$")
+    check_date(changelog "${line}" ${CMAKE_MATCH_1} ${CMAKE_MATCH_2} ${CMAKE_MATCH_3} "")
+  else()
+    set(failures "${failures}\n  changelog: \"${line}\" is not \"bricoles <version> (YYYY-MM-DD)\"")
+  endif()
+endforeach()
 
 file(STRINGS "${SOURCE_DIR}/packaging/debian/changelog" lines)
 list(GET lines 0 line)
@@ -32,12 +111,29 @@ expect("packaging/debian/changelog" "${line}" "^bricoles \\(${version}-[0-9]+\\)
 list(FILTER lines INCLUDE REGEX "^ -- ")
 list(GET lines 0 line)
 expect("packaging/debian/changelog" "${line}" ", ${day} ${month} ${year} ")
+foreach(line IN LISTS lines)
+  if(line MATCHES "  ([A-Z][a-z][a-z]), ([0-9][0-9]?) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9]) [0-9][0-9]:[0-9][0-9]:[0-9][0-9] [+-][0-9][0-9][0-9][0-9]$"
+     AND CMAKE_MATCH_1 IN_LIST weekdays AND CMAKE_MATCH_3 IN_LIST months)
+    check_date(packaging/debian/changelog "${line}" ${CMAKE_MATCH_4} ${CMAKE_MATCH_3} ${CMAKE_MATCH_2} ${CMAKE_MATCH_1})
+  else()
+    set(failures "${failures}\n  packaging/debian/changelog: \"${line}\" does not end in two blanks and a date \"<Day>, <day> <Mon> <year> hh:mm:ss +hhmm\"")
+  endif()
+endforeach()
 
 file(STRINGS "${SOURCE_DIR}/packaging/bricoles.spec" lines REGEX "^(Version:|\\* )")
 list(GET lines 0 line)
 expect("packaging/bricoles.spec" "${line}" "^Version: +${version}$")
 list(GET lines 1 line)
 expect("packaging/bricoles.spec" "${line}" "^\\* [A-Z][a-z][a-z] ${month} ${day} ${year} .* - ${version}-[0-9]+$")
+list(REMOVE_AT lines 0)
+foreach(line IN LISTS lines)
+  if(line MATCHES "^\\* ([A-Z][a-z][a-z]) ([A-Z][a-z][a-z]) ([0-9][0-9]?) ([0-9][0-9][0-9][0-9]) "
+     AND CMAKE_MATCH_1 IN_LIST weekdays AND CMAKE_MATCH_2 IN_LIST months)
+    check_date("packaging/bricoles.spec's %changelog" "${line}" ${CMAKE_MATCH_4} ${CMAKE_MATCH_2} ${CMAKE_MATCH_3} ${CMAKE_MATCH_1})
+  else()
+    set(failures "${failures}\n  packaging/bricoles.spec's %changelog: \"${line}\" does not start \"* <Day> <Mon> <day> <year> \"")
+  endif()
+endforeach()
 
 foreach(page IN LISTS PAGES)
   file(STRINGS "${page}" line REGEX "^\\.TH ")
@@ -45,5 +141,5 @@ foreach(page IN LISTS PAGES)
 endforeach()
 
 if(NOT failures STREQUAL "")
-  message(FATAL_ERROR "The release is named differently:${failures}")
+  message(FATAL_ERROR "The release is named differently, or misdated:${failures}")
 endif()
