@@ -20,32 +20,32 @@ constexpr std::string_view typed_ahead = "4\n";
 
 Streams::Streams(Options const& options)
 {
-	std::tie(err, err_sink) = pipe_or_fail();
+	std::tie(err, err_sink_) = pipe_or_fail();
 	if (options.source == Source::terminal || options.sink == Sink::terminal)
 		give_terminal(options);
 	open_source(options.source);
 	open_sink(options.sink);
-	placement_.in = in.get();
-	placement_.out = sink.get();
-	placement_.err = err_sink.get();
+	placement_.in = in_.get();
+	placement_.out = sink_.get();
+	placement_.err = err_sink_.get();
 	if (options.extra_pipe)
-		std::tie(extra, extra_sink) = pipe_or_fail();
-	placement_.extra = extra_sink.get();
+		std::tie(extra, extra_sink_) = pipe_or_fail();
+	placement_.extra = extra_sink_.get();
 }
 
 void Streams::close_childs_ends()
 {
-	in.close();
-	sink.close();
-	err_sink.close();
-	extra_sink.close();
-	terminal_side.close();
+	in_.close();
+	sink_.close();
+	err_sink_.close();
+	extra_sink_.close();
+	terminal_side_.close();
 }
 
 void Streams::give_terminal(Options const& options)
 {
 	terminal = open_terminal();
-	terminal_side = raw_output(*terminal);
+	terminal_side_ = raw_output(*terminal);
 	if (options.window)
 		set_window(*terminal, *options.window);
 	placement_.terminal = terminal->path;
@@ -58,22 +58,22 @@ void Streams::open_source(Source source)
 {
 	switch (source) {
 	case Source::null:
-		in = open_or_fail("/dev/null", O_RDONLY);
+		in_ = open_or_fail("/dev/null", O_RDONLY);
 		break;
 	case Source::open_pipe:
-		std::tie(in, feeder) = pipe_or_fail();
+		std::tie(in_, feeder_) = pipe_or_fail();
 		break;
 	case Source::waiting:
-		std::tie(in, feeder) = pipe_or_fail();
-		write_all(feeder.get(), typed_ahead, "writing to a pipe");
+		std::tie(in_, feeder_) = pipe_or_fail();
+		write_all(feeder_.get(), typed_ahead, "writing to a pipe");
 		break;
 	case Source::file:
-		input_file.emplace();
+		input_file_.emplace();
 		{
-			Fd const writer = open_or_fail(input_file->path().c_str(), O_WRONLY);
-			write_all(writer.get(), typed_ahead, input_file->path().c_str());
+			Fd const writer = open_or_fail(input_file_->path().c_str(), O_WRONLY);
+			write_all(writer.get(), typed_ahead, input_file_->path().c_str());
 		}
-		in = open_or_fail(input_file->path().c_str(), O_RDONLY);
+		in_ = open_or_fail(input_file_->path().c_str(), O_RDONLY);
 		break;
 	case Source::terminal:
 	case Source::closed:
@@ -81,41 +81,41 @@ void Streams::open_source(Source source)
 	}
 }
 
-void Streams::open_sink(Sink sink_asked)
+void Streams::open_sink(Sink sink)
 {
-	switch (sink_asked) {
+	switch (sink) {
 	case Sink::pipe:
-		std::tie(out, sink) = pipe_or_fail();
+		std::tie(out, sink_) = pipe_or_fail();
 		break;
 	case Sink::file:
-		sink = open_or_fail(output_file.emplace().path().c_str(), O_WRONLY | O_TRUNC);
+		sink_ = open_or_fail(output_file.emplace().path().c_str(), O_WRONLY | O_TRUNC);
 		break;
 	case Sink::widowed_pipe:
 		// Closed before the child exists, so no write of its can find a reader.
-		sink = pipe_or_fail().second;
+		sink_ = pipe_or_fail().second;
 		break;
 	case Sink::full_pipe:
-		std::tie(unread, sink) = pipe_or_fail(O_NONBLOCK);
-		fill(sink.get());
+		std::tie(unread_, sink_) = pipe_or_fail(O_NONBLOCK);
+		fill(sink_.get());
 		break;
 	case Sink::full_device:
-		sink = open_or_fail("/dev/full", O_WRONLY);
+		sink_ = open_or_fail("/dev/full", O_WRONLY);
 		break;
 	case Sink::hung_up_tty:
-		sink = hung_up_terminal();
+		sink_ = hung_up_terminal();
 		break;
 	case Sink::read_only:
-		sink = open_or_fail("/dev/null", O_RDONLY);
+		sink_ = open_or_fail("/dev/null", O_RDONLY);
 		break;
 	case Sink::size_limited:
-		sink = open_or_fail(output_file.emplace().path().c_str(), O_WRONLY);
+		sink_ = open_or_fail(output_file.emplace().path().c_str(), O_WRONLY);
 		placement_.no_file_size = true;
 		break;
 	case Sink::tcp_socket:
-		sink = Fd(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0), "socket");
+		sink_ = Fd(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0), "socket");
 		break;
 	case Sink::unix_socket:
-		sink = Fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0), "socket");
+		sink_ = Fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0), "socket");
 		break;
 	case Sink::terminal:
 	case Sink::closed:

@@ -14,6 +14,8 @@
 
 namespace child {
 
+// Made before the spawn: the ends the child is given, held until it has
+// its own, and those the test reads.
 class Streams {
 public:
 	explicit Streams(Options const& options);
@@ -40,14 +42,14 @@ private:
 	void open_source(Source source);
 	void open_sink(Sink sink);
 
-	Fd in;     // the child's standard input, where it is a descriptor of the runner's
-	Fd feeder; // a pipe's write end, held open and never written to
-	Fd sink;   // the child's standard output, where it is a descriptor of the runner's
-	Fd unread; // a reader kept open, but not read, while the child runs
-	Fd err_sink;
-	Fd terminal_side; // kept open until the child has its own
-	std::optional<TemporaryFile> input_file;
-	Fd extra_sink; // a descriptor the child has no business writing to
+	Fd in_;     // the child's standard input, where it is a descriptor of the runner's
+	Fd feeder_; // a pipe's write end, held open and never written to
+	Fd sink_;   // the child's standard output, where it is a descriptor of the runner's
+	Fd unread_; // a reader kept open, but not read, while the child runs
+	Fd err_sink_;
+	Fd terminal_side_; // kept open until the child has its own
+	std::optional<TemporaryFile> input_file_;
+	Fd extra_sink_; // a descriptor the child has no business writing to
 	Placement placement_;
 };
 
