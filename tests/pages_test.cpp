@@ -9,6 +9,7 @@
 // section. The facts are read from the page as mandoc renders it, so that
 // rewording, line breaks and markup change none of them.
 
+#include "built.hpp"
 #include "child.hpp"
 #include "row.hpp"
 #include "skip.hpp"
@@ -34,7 +35,8 @@
 namespace {
 
 // The sections of a program's page, in man-pages(7)'s order, by their
-// names in each language of manual_languages. A page has every "required"
+// English names (each other language's are in man/<language>.cmake, in
+// built::section_names). A page has every "required"
 // one (man-pages(7)'s highlighted sections, and EXIT STATUS, which a
 // program's page owes its shell), no "absent" one (the programs take no
 // options) and no section this table lacks. EXAMPLES is required too:
@@ -43,23 +45,22 @@ enum class Presence { required, allowed, absent };
 
 struct SectionRow {
 	char const* en;
-	char const* fr;
 	Presence presence;
 };
 
 SectionRow const page_sections[] = {
-    {"NAME", "NOM", Presence::required},
-    {"SYNOPSIS", "SYNOPSIS", Presence::required},
-    {"DESCRIPTION", "DESCRIPTION", Presence::required},
-    {"OPTIONS", "OPTIONS", Presence::absent},
-    {"EXIT STATUS", "CODE DE RETOUR", Presence::required},
-    {"ENVIRONMENT", "ENVIRONNEMENT", Presence::allowed},
-    {"FILES", "FICHIERS", Presence::allowed},
-    {"NOTES", "NOTES", Presence::allowed},
-    {"CAVEATS", "AVERTISSEMENTS", Presence::allowed},
-    {"BUGS", "BOGUES", Presence::allowed},
-    {"EXAMPLES", "EXEMPLES", Presence::required},
-    {"SEE ALSO", "VOIR AUSSI", Presence::required},
+    {"NAME", Presence::required},
+    {"SYNOPSIS", Presence::required},
+    {"DESCRIPTION", Presence::required},
+    {"OPTIONS", Presence::absent},
+    {"EXIT STATUS", Presence::required},
+    {"ENVIRONMENT", Presence::allowed},
+    {"FILES", Presence::allowed},
+    {"NOTES", Presence::allowed},
+    {"CAVEATS", Presence::allowed},
+    {"BUGS", Presence::allowed},
+    {"EXAMPLES", Presence::required},
+    {"SEE ALSO", Presence::required},
 };
 
 std::string section_name(SectionRow const& row, std::string const& language);
@@ -77,10 +78,11 @@ std::string section_name(SectionRow const& row, std::string const& language)
 {
 	if (language == "en")
 		return row.en;
-	if (language == "fr")
-		return row.fr;
-	throw std::runtime_error("page_sections in tests/pages_test.cpp has no names in \"" + language
-	    + "\": give each section its name in that language's pages");
+	for (built::SectionName const& name : built::section_names)
+		if (name.language == language && std::string_view(name.en) == row.en)
+			return name.name;
+	throw std::runtime_error("man/" + language + ".cmake's section_names has no name for " + row.en
+	    + ": give each section of page_sections in tests/pages_test.cpp its name in that language's pages");
 }
 
 // The pages other than the package's own that a SEE ALSO may name, each
@@ -327,6 +329,9 @@ std::string page_name(testing::TestParamInfo<child::Page> const& test)
 class PageContract : public testing::TestWithParam<child::Page> {};
 
 INSTANTIATE_TEST_SUITE_P(, PageContract, testing::ValuesIn(child::manual_pages()), page_name);
+// Each skeleton, as a page of the first program: a page copied from it
+// owes all this before a word of it is written.
+INSTANTIATE_TEST_SUITE_P(Skeleton, PageContract, testing::ValuesIn(built::skeleton_pages), page_name);
 
 TEST_P(PageContract, HasTheSectionsOfAProgramsPageInTheirOrder)
 {
@@ -482,6 +487,7 @@ Statuses statuses_of(std::string const& program, bool with_terminals)
 class PageExitStatus : public child::RowWithParam<child::Page> {};
 
 INSTANTIATE_TEST_SUITE_P(, PageExitStatus, testing::ValuesIn(child::manual_pages()), page_name);
+INSTANTIATE_TEST_SUITE_P(Skeleton, PageExitStatus, testing::ValuesIn(built::skeleton_pages), page_name);
 
 // The section lists the exit statuses, each at the head of its paragraph,
 // and gives the shell's 128 plus the number of each signal that ends a
