@@ -100,7 +100,7 @@ lines() { # LABEL
 		found=1
 	done
 	bad=$(awk -v bound="$river_bound" -v variables=" $variables " -v labels="|$labels" \
-		-v open="${BRICOLES_QUOTES%% *}" -v close="${BRICOLES_QUOTES#* }" -f "$here/lines.awk" "$work/out")
+		-v opening="${BRICOLES_QUOTES%% *}" -v closing="${BRICOLES_QUOTES#* }" -f "$here/lines.awk" "$work/out")
 	if [ -n "$bad" ]; then
 		printf '%s at MANWIDTH=%d (%s):\n%s\n' "$page" "$width" "$1" "$(printf '%s\n' "$bad" | sed 's/^/  /')"
 		echo "(\\ keeps a quotation's blanks from stretching, and an option or a number with its word; a list or another order of words mends a river)"

@@ -7,7 +7,7 @@
 # or one of the page's variables at a line's end, parted from the word it
 # counts, unless the page ties that number to the word before it (labels,
 # "|hole 5|..."). Prints one line for each.
-# Set bound, variables (" k n "), labels, and open and close (the marks).
+# Set bound, variables (" k n "), labels, and opening and closing (the marks).
 function mark(text, what, with,    at, out) {
 	out = ""
 	while ((at = index(text, what)) > 0) {
@@ -30,7 +30,7 @@ NR == 1 || /^ *$/ || /^[^ ].*\([0-9]\) *$/ || /^ {0,8}[^ ]+\([0-9]\)$/ { next }
 		if (length(gaps[i]) > widest) widest = length(gaps[i])
 	if (widest > bound)
 		printf "a river, %d blanks between two words: %s\n", widest, $0
-	quoted = mark(mark(line, open, "\001"), close, "\002")
+	quoted = mark(mark(line, opening, "\001"), closing, "\002")
 	if (quoted ~ /\001[^\002]*  [^\002]*\002/)
 		printf "a quotation stretched: %s\n", $0
 	if (line ~ /^(-|\342\200\220|\342\210\222)+[[:alpha:]]/)
