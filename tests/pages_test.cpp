@@ -30,6 +30,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -83,6 +84,21 @@ std::string section_name(SectionRow const& row, std::string const& language)
 			return name.name;
 	throw std::runtime_error("man/" + language + ".cmake's section_names has no name for " + row.en
 	    + ": give each section of page_sections in tests/pages_test.cpp its name in that language's pages");
+}
+
+// Each language's names (man/<language>.cmake) are of page_sections' own
+// sections, each once: a misspelt English name there would name nothing.
+TEST(PageSections, EachLanguageNamesTheTablesSectionsOnce)
+{
+	std::set<std::pair<std::string, std::string>> named;
+	for (built::SectionName const& name : built::section_names) {
+		EXPECT_NE(std::ranges::find(page_sections, std::string_view(name.en), &SectionRow::en),
+		    std::end(page_sections))
+		    << "man/" << name.language << ".cmake's section_names names \"" << name.en
+		    << "\", which is no section of page_sections in tests/pages_test.cpp";
+		EXPECT_TRUE(named.emplace(name.language, name.en).second)
+		    << "man/" << name.language << ".cmake's section_names names \"" << name.en << "\" twice";
+	}
 }
 
 // The pages other than the package's own that a SEE ALSO may name, each
