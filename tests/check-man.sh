@@ -147,9 +147,11 @@ mandoc)
 	# sentence ends a source line unless \& follows its stop. On lines too
 	# long to be justified, any two blanks after a stop are such a sentence
 	# space.
+	: "${BRICOLES_QUOTES:?the quotation marks, from man/<language>.cmake}"
 	if [ "${BRICOLES_ONE_SENTENCE_SPACE:?whether the language sets one space after a sentence, from man/<language>.cmake}" = 1 ]; then
 		LC_ALL=C.UTF-8 render_mandoc -Tutf8 -O width=1000 || status=1
-		spaced=$(grep -E '[.!?)»]  +[^ ]' "$work/out" | grep -vE '^ *[0-9] {2,}[^ ]+' | grep -vE '\([0-9]\) *$')
+		# A stop, or the language's closing quotation mark after one.
+		spaced=$(grep -E "([.!?)]|${BRICOLES_QUOTES#* })  +[^ ]" "$work/out" | grep -vE '^ *[0-9] {2,}[^ ]+' | grep -vE '\([0-9]\) *$')
 		if [ -n "$spaced" ]; then
 			printf 'mandoc sets two spaces after a sentence (end its line with \\& after the stop):\n%s\n' "$spaced"
 			status=1
