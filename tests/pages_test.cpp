@@ -26,6 +26,7 @@
 #include <optional>
 #include <ostream>
 #include <set>
+#include <span>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -580,16 +581,18 @@ struct Translation {
 	child::Page english;
 };
 
-std::vector<Translation> translations()
+// Each page of pages other than English, with the English one of its
+// program.
+std::vector<Translation> translations(std::span<child::Page const> pages)
 {
 	std::vector<Translation> pairs;
-	for (child::Page const& page : child::manual_pages()) {
+	for (child::Page const& page : pages) {
 		if (std::string(page.language) == "en")
 			continue;
-		auto const english = std::ranges::find_if(child::manual_pages(), [&](child::Page const& p) {
+		auto const english = std::ranges::find_if(pages, [&](child::Page const& p) {
 			return std::string(p.program) == page.program && std::string(p.language) == "en";
 		});
-		if (english == child::manual_pages().end())
+		if (english == pages.end())
 			throw std::runtime_error(std::string("no English page of ") + page.program);
 		pairs.push_back({page, *english});
 	}
@@ -603,7 +606,10 @@ void PrintTo(Translation const& translation, std::ostream* out)
 
 class PageTranslation : public testing::TestWithParam<Translation> {};
 
-INSTANTIATE_TEST_SUITE_P(, PageTranslation, testing::ValuesIn(translations()),
+INSTANTIATE_TEST_SUITE_P(, PageTranslation, testing::ValuesIn(translations(child::manual_pages())),
+    [](auto const& test) { return std::string(test.param.page.program) + "_" + test.param.page.language; });
+// The skeletons too: a fact changed in one fails until the others follow.
+INSTANTIATE_TEST_SUITE_P(Skeleton, PageTranslation, testing::ValuesIn(translations(built::skeleton_pages)),
     [](auto const& test) { return std::string(test.param.page.program) + "_" + test.param.page.language; });
 
 // Section by section, the same numbers (as many times each), the same
