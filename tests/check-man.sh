@@ -3,38 +3,36 @@
 # SPDX-License-Identifier: MIT
 # Checks a manual page as man(1) renders it. A page compressed with gzip, as
 # installed pages often are, is read through it. Exits 77 (skipped) where
-# the formatter is not installed, or 1 where BRICOLES_NO_SKIP is set.
+# the formatter is not installed, or 1 where BRICOLES_NO_SKIP is set. The
+# page's language's rules (man/<language>.cmake) come from the environment,
+# as tests/CMakeLists.txt sets them: BRICOLES_HYPHENATION_MODE,
+# BRICOLES_COMPOUND_HYPHEN, BRICOLES_LONE_C, BRICOLES_QUOTES and
+# BRICOLES_ONE_SENTENCE_SPACE; with BRICOLES_WRITE_ERROR, the message.
+# Each check that reads the rendered text is an awk program in tests/man/.
 #
 # check-man.sh devices PAGE DEVICE...
-#   Renders the page on each groff device (utf8, latin1, ascii: what man
-#   picks for the reader's locale) and fails on any warning: groff reports
-#   them on standard error but still exits 0. On each, the examples' bars
-#   must be drawn glyph for glyph, with "▄" on utf8 and "#" on the others,
-#   as the page's NOTES say.
+#   Guards the reader's terminal: renders the page on each groff device
+#   (utf8, latin1, ascii: what man picks for the reader's locale) and fails
+#   on any warning (groff -ww reports them on standard error but still
+#   exits 0). On each, the examples' bars must be drawn glyph for glyph,
+#   with "▄" on utf8 and "#" on the others, as the page's NOTES say
+#   (bars.awk).
 # check-man.sh mandoc PAGE
-#   Checks the page with mandoc, the man of other systems: no error,
-#   warning or unsupported request (-Tlint), the examples' bars drawn
-#   with "▄" on the UTF-8 device and "<?>" on the ASCII one, and in French
-#   one space after a sentence, as groff sets it.
+#   Guards the readers of other systems' man: no error, warning or
+#   unsupported request (mandoc -Tlint), the examples' bars drawn with "▄"
+#   on the UTF-8 device and "<?>" on the ASCII one (bars.awk), and, where
+#   the language sets one space after a sentence, one space under mandoc
+#   too.
 # check-man.sh hyphenation PAGE WORD...
-#   Renders the page as man does for every MANWIDTH from 50 to 140, and
-#   fails, naming the width and the word, where a hyphenation breaks the
-#   page's rule (its .nr HY: mode 12, three letters at least on each side,
-#   counted in French after an elision), splits one of the words
-#   (names, commands, signals, messages, Unicode names) or, in French, a
-#   word that holds a hyphen ("pseudo-aléa-" / "toire": French cuts a
-#   compound at its hyphen alone), or leaves a
-#   paragraph's last word in two; where the "C" of "C library" is left
-#   alone at the end of a line, or that of "bibliothèque C" at the start of
-#   one; and where the program's message (its name, then
-#   BRICOLES_WRITE_ERROR from the environment, as CMakeLists.txt's
-#   write_error), a reason the pages quote from the C library or the
-#   glyph's Unicode name is broken across lines. At each width, under groff
-#   and under mandoc alike, it also fails on a river: blanks stretched to
-#   more than river_bound between two words, or to more than one inside a
-#   quotation; on a line that starts with an option ("-f"), parted from its
-#   command; and on a line that ends with a number or with one of the
-#   page's variables (.I k), parted from the word it counts.
+#   Guards every width a reader's terminal may have: renders the page as
+#   man does for every MANWIDTH from 50 to 140, under groff and under
+#   mandoc, and fails, naming the width and the line, on a break against
+#   the language's rules or in one of the WORDs (hyphenation.awk); on a
+#   paragraph's last word left in two (last-word.awk); on the program's
+#   message (its name, then BRICOLES_WRITE_ERROR), a reason the pages quote
+#   from the C library or the glyph's Unicode name broken across lines; and
+#   on a river, a stretched quotation, an option parted from its command or
+#   a number from its word (lines.awk).
 check=$1
 page=$2
 shift 2
@@ -76,64 +74,9 @@ render_mandoc() {
 	sed "s/.$backspace//g" "$work/raw" >"$work/out"
 }
 
-# The examples' output lines that the page's source has between .EX and
-# .EE, each with its number of glyphs, against the lines rendered in
-# $work/out after each "$ " command: each must end with that many stand-ins
-# and no more. Says which line of the page does not.
+here=$(dirname "$0")/man
 bars() { # LABEL STAND_IN
-	awk -v label="$1" -v stand_in="$2" -v glyph='▄' -v page="$page" '
-		function count(text, what,    n, at) {
-			n = 0
-			while ((at = index(text, what)) > 0) {
-				n++
-				text = substr(text, at + length(what))
-			}
-			return n
-		}
-		FNR == NR {
-			if ($0 == ".EX") inside = 1
-			else if ($0 == ".EE") inside = 0
-			else if (inside && $0 ~ /^\$ /) block++
-			else if (inside && block > 0) {
-				lines[block, ++length_of[block]] = FNR
-				glyphs[block, length_of[block]] = count($0, glyph)
-			}
-			next
-		}
-		{ sub(/[ \t]+$/, "") }
-		at > 0 {
-			n = glyphs[current, at]
-			line = $0
-			drawn = 0
-			while (n > 0 && substr(line, length(line) - length(stand_in) + 1) == stand_in) {
-				drawn++
-				line = substr(line, 1, length(line) - length(stand_in))
-				if (drawn == n) break
-			}
-			if (drawn != n || (length(stand_in) <= length(line) && substr(line, length(line) - length(stand_in) + 1) == stand_in)) {
-				printf "%s: %s: line %d of the page, %d %s, is drawn as \"%s\", not with %d \"%s\" (the groff-only preamble of man/skeleton.6 draws the glyph)\n", \
-				    page, label, lines[current, at], n, n == 1 ? "glyph" : "glyphs", $0, n, stand_in
-				bad = 1
-			}
-			at = at < length_of[current] ? at + 1 : 0
-			next
-		}
-		/^ *\$ / {
-			current++
-			at = length_of[current] > 0 ? 1 : 0
-			next
-		}
-		END {
-			if (current != block) {
-				printf "%s: %s: %d example commands rendered, the page has %d\n", page, label, current, block
-				bad = 1
-			}
-			if (at > 0) {
-				printf "%s: %s: the example of line %d ends before its output does\n", page, label, lines[current, 1]
-				bad = 1
-			}
-			exit bad
-		}' "$work/page" "$work/out"
+	awk -v label="$1" -v stand_in="$2" -v glyph='▄' -v page="$page" -f "$here/bars.awk" "$work/page" "$work/out"
 }
 
 # The checks on what both formatters set at a width, in $work/out: the
@@ -156,36 +99,8 @@ lines() { # LABEL
 		echo "$page at MANWIDTH=$width ($1), \"$reason\" is split across lines (write its blanks as \\ )"
 		found=1
 	done
-	bad=$(awk -v bound="$river_bound" -v variables=" $variables " -v labels="|$labels" '
-		# The title and footer lines, and a tag with its body (" 0   The
-		# report"), space their parts as they must.
-		NR == 1 || /^ *$/ || /^[^ ].*\([0-9]\) *$/ || /^ {0,8}[^ ]+\([0-9]\)$/ { next }
-		{
-			line = $0
-			sub(/^ +/, "", line)
-			sub(/^[0-9] +/, "", line)
-			sub(/ +$/, "", line)
-			widest = 0
-			n = split(line, gaps, /[^ ]+/)
-			for (i = 2; i < n; i++)
-				if (length(gaps[i]) > widest) widest = length(gaps[i])
-			if (widest > bound)
-				printf "a river, %d blanks between two words: %s\n", widest, $0
-			# Inside a quotation (French guillemets, English curly
-			# quotes), no blank stretches.
-			quoted = line
-			gsub(/\302\253|\342\200\234/, "\001", quoted)
-			gsub(/\302\273|\342\200\235/, "\002", quoted)
-			if (quoted ~ /\001[^\002]*  [^\002]*\002/)
-				printf "a quotation stretched: %s\n", $0
-			if (line ~ /^(-|\342\200\220|\342\210\222)+[[:alpha:]]/)
-				printf "a line starts with an option, parted from its command: %s\n", $0
-			n = split(line, words, " ")
-			last = words[n]
-			sub(/^\(/, "", last)
-			if (n > 0 && ((last ~ /^[0-9]+$/ && index(labels, "|" words[n - 1] " " last "|") == 0) || index(variables, " " last " ") > 0))
-				printf "a line ends with a number, parted from its word: %s\n", $0
-		}' "$work/out")
+	bad=$(awk -v bound="$river_bound" -v variables=" $variables " -v labels="|$labels" \
+		-v opening="${BRICOLES_QUOTES%% *}" -v closing="${BRICOLES_QUOTES#* }" -f "$here/lines.awk" "$work/out")
 	if [ -n "$bad" ]; then
 		printf '%s at MANWIDTH=%d (%s):\n%s\n' "$page" "$width" "$1" "$(printf '%s\n' "$bad" | sed 's/^/  /')"
 		echo "(\\ keeps a quotation's blanks from stretching, and an option or a number with its word; a list or another order of words mends a river)"
@@ -205,7 +120,7 @@ devices)
 		render "-T$device" -ww || { status=1; continue; }
 		if [ -s "$work/warnings" ]; then
 			printf '%s: %s\n' "$device" "$(cat "$work/warnings")"
-			echo "(the groff-only preamble of man/skeleton.6 gives every page the characters it may lack)"
+			echo "(the groff-only preamble, man/preamble.in, gives every page the characters it may lack)"
 			status=1
 		fi
 		stand_in='#'
@@ -227,13 +142,16 @@ mandoc)
 	fi
 	{ LC_ALL=C.UTF-8 render_mandoc -Tutf8 && bars "mandoc -Tutf8" '▄'; } || status=1
 	{ render_mandoc -Tascii && bars "mandoc -Tascii" '<?>'; } || status=1
-	# French sets one space after a sentence, as groff does with fr.tmac;
-	# mandoc, which has no .ss, sets two where a sentence ends a source
-	# line unless \& follows its stop. On lines too long to be justified,
-	# any two blanks after a stop are such a sentence space.
-	if grep -q '^\. *mso fr\.tmac' "$work/page"; then
+	# A language that sets one space after a sentence (French, as groff
+	# does with fr.tmac): mandoc, which has no .ss, sets two where a
+	# sentence ends a source line unless \& follows its stop. On lines too
+	# long to be justified, any two blanks after a stop are such a sentence
+	# space.
+	: "${BRICOLES_QUOTES:?the quotation marks, from man/<language>.cmake}"
+	if [ "${BRICOLES_ONE_SENTENCE_SPACE:?whether the language sets one space after a sentence, from man/<language>.cmake}" = 1 ]; then
 		LC_ALL=C.UTF-8 render_mandoc -Tutf8 -O width=1000 || status=1
-		spaced=$(grep -E '[.!?)»]  +[^ ]' "$work/out" | grep -vE '^ *[0-9] {2,}[^ ]+' | grep -vE '\([0-9]\) *$')
+		# A stop, or the language's closing quotation mark after one.
+		spaced=$(grep -E "([.!?)]|${BRICOLES_QUOTES#* })  +[^ ]" "$work/out" | grep -vE '^ *[0-9] {2,}[^ ]+' | grep -vE '\([0-9]\) *$')
 		if [ -n "$spaced" ]; then
 			printf 'mandoc sets two spaces after a sentence (end its line with \\& after the stop):\n%s\n' "$spaced"
 			status=1
@@ -246,14 +164,13 @@ hyphenation)
 	program=${program%.gz}
 	program=${program%.6}
 	message="$program${BRICOLES_WRITE_ERROR:?the message after the name, as CMakeLists.txt has it}"
-	# French where the page loads groff's French (fr.tmac), its letters
-	# counted after an elision (l', d', qu'). The rule is the mode the page
-	# sets (.nr HY): 8 keeps the first two letters of a word whole, 4 the
-	# last two; without them the patterns leave two before a break, two
-	# after.
-	french=0
-	! grep -q '^\. *mso fr\.tmac' "$work/page" || french=1
-	mode=$(sed -n 's/^\. *if \\n\[HY\] \.nr HY \([0-9][0-9]*\)$/\1/p' "$work/page")
+	# The language's rules. Its hyphenation mode (.nr HY): 8 keeps the
+	# first two letters of a word whole, 4 the last two; without them the
+	# patterns leave two before a break, two after.
+	mode=${BRICOLES_HYPHENATION_MODE:?the hyphenation mode, from man/<language>.cmake}
+	: "${BRICOLES_COMPOUND_HYPHEN:?whether a hyphenated word is cut at its hyphen alone, from man/<language>.cmake}"
+	: "${BRICOLES_LONE_C:?where a lone C must not be left, from man/<language>.cmake}"
+	: "${BRICOLES_QUOTES:?the quotation marks, from man/<language>.cmake}"
 	before=$((mode & 8 ? 3 : 2))
 	after=$((mode & 4 ? 3 : 2))
 	# The page's variables, its lone italic letters.
@@ -274,75 +191,14 @@ hyphenation)
 			echo "$page at MANWIDTH=$width: $(cat "$work/warnings")"
 			status=1
 		fi
-		bad=$(awk -v protected=" $* " -v before="$before" -v after="$after" -v french="$french" '
-			# Letters, not bytes: UTF-8 continuation bytes do not count.
-			function letters(text) {
-				gsub(/[^[:alnum:]\200-\377]/, "", text)
-				gsub(/[\200-\277]/, "", text)
-				return length(text)
-			}
-			function trim(text) {
-				gsub(/^[^[:alnum:]\200-\377]+|[^[:alnum:]\200-\377]+$/, "", text)
-				return text
-			}
-			# A line ending in the mark, and the first word of the next:
-			# the letters on each side, from the elision on, and the word
-			# they make, in its parts between apostrophes.
-			broken != "" {
-				split($0, next_words, " ")
-				rest = next_words[1]
-				left = broken
-				sub(/^.*(\047|\342\200\231)/, "", left)
-				right = rest
-				sub(/(\047|\342\200\231).*$/, "", right)
-				if (letters(left) < before || letters(right) < after)
-					printf "%s-%s: %d letters before the break and %d after, not %d and %d\n", \
-					    trim(broken), trim(rest), letters(left), letters(right), before, after
-				word = broken rest
-				if (french && word ~ /-|\342\200\220/)
-					printf "%s-%s: a break inside a hyphenated word\n", trim(broken), trim(rest)
-				gsub(/\([0-9]\)/, "", word)
-				n = split(word, parts, /\047|\342\200\231/)
-				for (i = 1; i <= n; i++)
-					if (index(protected, " " trim(parts[i]) " ") > 0)
-						printf "%s-%s: a protected word\n", trim(broken), trim(rest)
-				broken = ""
-			}
-			/\342\200\247$/ {
-				n = split($0, words, " ")
-				broken = substr(words[n], 1, length(words[n]) - 3)
-			}
-			# The "C" of "bibliothèque C" never starts a line, nor that
-			# of "C library" ends one.
-			french && /^ *C[,.;:)]?( |$)/ { print "a line starts with a lone C: " $0 }
-			!french && / C$/ { print "a line ends with a lone C: " $0 }
-		' "$work/out")
+		bad=$(awk -v protected=" $* " -v before="$before" -v after="$after" -v compound_hyphen="$BRICOLES_COMPOUND_HYPHEN" \
+			-v lone_c="$BRICOLES_LONE_C" -f "$here/hyphenation.awk" "$work/out")
 		if [ -n "$bad" ]; then
 			printf '%s at MANWIDTH=%d:\n%s\n' "$page" $width "$(printf '%s\n' "$bad" | sed 's/^/  /')"
-			echo "(the preamble of man/skeleton.6 sets the rule and keeps the protected words whole with .hw; \\% before a word keeps it whole; \\~ ties a C to its noun)"
+			echo "(man/preamble.in sets the rule of man/<language>.cmake and keeps the protected words whole with .hw; \\% before a word keeps it whole; \\~ ties a C to its noun)"
 			status=1
 		fi
-		# A paragraph's last word hyphenated, its end alone on the last
-		# line ("fi-" / "chier.").
-		last=$(awk '
-			function flush() {
-				if (count >= 2 && lines[count - 1] ~ /\342\200\247$/) {
-					rest = lines[count]
-					sub(/^ +/, "", rest)
-					n = split(rest, words, " ")
-					real = 0
-					for (i = 1; i <= n; i++)
-						if (words[i] ~ /[[:alnum:]\200-\377]/) real++
-					if (real <= 1) {
-						m = split(lines[count - 1], before, " ")
-						print before[m] rest
-					}
-				}
-				count = 0
-			}
-			/^ *$/ { flush(); next }
-			{ lines[++count] = $0 }
-			END { flush() }' "$work/out")
+		last=$(awk -f "$here/last-word.awk" "$work/out")
 		if [ -n "$last" ]; then
 			echo "$page at MANWIDTH=$width, a paragraph ends with its last word hyphenated: $(printf '%s\n' "$last" | tr '\n' ' ')"
 			status=1

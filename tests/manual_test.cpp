@@ -6,6 +6,7 @@
 // when its output cannot be written; and each has the whatis entry that
 // man -f and apropos read.
 
+#include "built.hpp"
 #include "calls.hpp"
 #include "child.hpp"
 #include "row.hpp"
@@ -277,6 +278,10 @@ std::string readable(std::string const& roff)
 class ManualText : public testing::TestWithParam<child::Page> {};
 
 INSTANTIATE_TEST_SUITE_P(, ManualText, testing::ValuesIn(child::manual_pages()),
+    [](auto const& test) { return std::string(test.param.program) + "_" + test.param.language; });
+// The skeletons, as pages of the first program: one with a stale message
+// fails here before a page is copied from it.
+INSTANTIATE_TEST_SUITE_P(Skeleton, ManualText, testing::ValuesIn(built::skeleton_pages),
     [](auto const& test) { return std::string(test.param.program) + "_" + test.param.language; });
 
 // Into a full device, line by line, every write fails and the close has no

@@ -9,6 +9,7 @@
 // section. The facts are read from the page as mandoc renders it, so that
 // rewording, line breaks and markup change none of them.
 
+#include "built.hpp"
 #include "child.hpp"
 #include "row.hpp"
 #include "skip.hpp"
@@ -25,16 +26,19 @@
 #include <optional>
 #include <ostream>
 #include <set>
+#include <span>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
 
 // The sections of a program's page, in man-pages(7)'s order, by their
-// names in each language of manual_languages. A page has every "required"
+// English names (each other language's are in man/<language>.cmake, in
+// built::section_names). A page has every "required"
 // one (man-pages(7)'s highlighted sections, and EXIT STATUS, which a
 // program's page owes its shell), no "absent" one (the programs take no
 // options) and no section this table lacks. EXAMPLES is required too:
@@ -43,23 +47,22 @@ enum class Presence { required, allowed, absent };
 
 struct SectionRow {
 	char const* en;
-	char const* fr;
 	Presence presence;
 };
 
 SectionRow const page_sections[] = {
-    {"NAME", "NOM", Presence::required},
-    {"SYNOPSIS", "SYNOPSIS", Presence::required},
-    {"DESCRIPTION", "DESCRIPTION", Presence::required},
-    {"OPTIONS", "OPTIONS", Presence::absent},
-    {"EXIT STATUS", "CODE DE RETOUR", Presence::required},
-    {"ENVIRONMENT", "ENVIRONNEMENT", Presence::allowed},
-    {"FILES", "FICHIERS", Presence::allowed},
-    {"NOTES", "NOTES", Presence::allowed},
-    {"CAVEATS", "AVERTISSEMENTS", Presence::allowed},
-    {"BUGS", "BOGUES", Presence::allowed},
-    {"EXAMPLES", "EXEMPLES", Presence::required},
-    {"SEE ALSO", "VOIR AUSSI", Presence::required},
+    {"NAME", Presence::required},
+    {"SYNOPSIS", Presence::required},
+    {"DESCRIPTION", Presence::required},
+    {"OPTIONS", Presence::absent},
+    {"EXIT STATUS", Presence::required},
+    {"ENVIRONMENT", Presence::allowed},
+    {"FILES", Presence::allowed},
+    {"NOTES", Presence::allowed},
+    {"CAVEATS", Presence::allowed},
+    {"BUGS", Presence::allowed},
+    {"EXAMPLES", Presence::required},
+    {"SEE ALSO", Presence::required},
 };
 
 std::string section_name(SectionRow const& row, std::string const& language);
@@ -77,10 +80,26 @@ std::string section_name(SectionRow const& row, std::string const& language)
 {
 	if (language == "en")
 		return row.en;
-	if (language == "fr")
-		return row.fr;
-	throw std::runtime_error("page_sections in tests/pages_test.cpp has no names in \"" + language
-	    + "\": give each section its name in that language's pages");
+	for (built::SectionName const& name : built::section_names)
+		if (name.language == language && std::string_view(name.en) == row.en)
+			return name.name;
+	throw std::runtime_error("man/" + language + ".cmake's section_names has no name for " + row.en
+	    + ": give each section of page_sections in tests/pages_test.cpp its name in that language's pages");
+}
+
+// Each language's names (man/<language>.cmake) are of page_sections' own
+// sections, each once: a misspelt English name there would name nothing.
+TEST(PageSections, EachLanguageNamesTheTablesSectionsOnce)
+{
+	std::set<std::pair<std::string, std::string>> named;
+	for (built::SectionName const& name : built::section_names) {
+		EXPECT_NE(std::ranges::find(page_sections, std::string_view(name.en), &SectionRow::en),
+		    std::end(page_sections))
+		    << "man/" << name.language << ".cmake's section_names names \"" << name.en
+		    << "\", which is no section of page_sections in tests/pages_test.cpp";
+		EXPECT_TRUE(named.emplace(name.language, name.en).second)
+		    << "man/" << name.language << ".cmake's section_names names \"" << name.en << "\" twice";
+	}
 }
 
 // The pages other than the package's own that a SEE ALSO may name, each
@@ -327,6 +346,9 @@ std::string page_name(testing::TestParamInfo<child::Page> const& test)
 class PageContract : public testing::TestWithParam<child::Page> {};
 
 INSTANTIATE_TEST_SUITE_P(, PageContract, testing::ValuesIn(child::manual_pages()), page_name);
+// Each skeleton, as a page of the first program: a page copied from it
+// owes all this before a word of it is written.
+INSTANTIATE_TEST_SUITE_P(Skeleton, PageContract, testing::ValuesIn(built::skeleton_pages), page_name);
 
 TEST_P(PageContract, HasTheSectionsOfAProgramsPageInTheirOrder)
 {
@@ -482,6 +504,7 @@ Statuses statuses_of(std::string const& program, bool with_terminals)
 class PageExitStatus : public child::RowWithParam<child::Page> {};
 
 INSTANTIATE_TEST_SUITE_P(, PageExitStatus, testing::ValuesIn(child::manual_pages()), page_name);
+INSTANTIATE_TEST_SUITE_P(Skeleton, PageExitStatus, testing::ValuesIn(built::skeleton_pages), page_name);
 
 // The section lists the exit statuses, each at the head of its paragraph,
 // and gives the shell's 128 plus the number of each signal that ends a
@@ -558,16 +581,18 @@ struct Translation {
 	child::Page english;
 };
 
-std::vector<Translation> translations()
+// Each page of pages other than English, with the English one of its
+// program.
+std::vector<Translation> translations(std::span<child::Page const> pages)
 {
 	std::vector<Translation> pairs;
-	for (child::Page const& page : child::manual_pages()) {
+	for (child::Page const& page : pages) {
 		if (std::string(page.language) == "en")
 			continue;
-		auto const english = std::ranges::find_if(child::manual_pages(), [&](child::Page const& p) {
+		auto const english = std::ranges::find_if(pages, [&](child::Page const& p) {
 			return std::string(p.program) == page.program && std::string(p.language) == "en";
 		});
-		if (english == child::manual_pages().end())
+		if (english == pages.end())
 			throw std::runtime_error(std::string("no English page of ") + page.program);
 		pairs.push_back({page, *english});
 	}
@@ -581,7 +606,10 @@ void PrintTo(Translation const& translation, std::ostream* out)
 
 class PageTranslation : public testing::TestWithParam<Translation> {};
 
-INSTANTIATE_TEST_SUITE_P(, PageTranslation, testing::ValuesIn(translations()),
+INSTANTIATE_TEST_SUITE_P(, PageTranslation, testing::ValuesIn(translations(child::manual_pages())),
+    [](auto const& test) { return std::string(test.param.page.program) + "_" + test.param.page.language; });
+// The skeletons too: a fact changed in one fails until the others follow.
+INSTANTIATE_TEST_SUITE_P(Skeleton, PageTranslation, testing::ValuesIn(translations(built::skeleton_pages)),
     [](auto const& test) { return std::string(test.param.page.program) + "_" + test.param.page.language; });
 
 // Section by section, the same numbers (as many times each), the same

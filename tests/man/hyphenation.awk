@@ -1,0 +1,50 @@
+# SPDX-FileCopyrightText: 2026 The bricoles authors
+# SPDX-License-Identifier: MIT
+# The breaks hyphenation made in a page rendered with .shc \[u2027] (its
+# own mark, told from a written hyphen), against the language's rules:
+# at least before letters ahead of a break and after behind it, counted
+# within the parts between apostrophes (l'|aléa, program|'s); none inside
+# a word that holds a hyphen where compound_hyphen is set (French cuts
+# "pseudo-aléatoire" at its hyphen alone); none in a protected word
+# (" name name ... "); and the "C" of "the C library" never alone at the
+# end of a line that lone_c names ("start" or "end"). Prints one line for
+# each.
+# Letters, not bytes: UTF-8 continuation bytes do not count.
+function letters(text) {
+	gsub(/[^[:alnum:]\200-\377]/, "", text)
+	gsub(/[\200-\277]/, "", text)
+	return length(text)
+}
+function trim(text) {
+	gsub(/^[^[:alnum:]\200-\377]+|[^[:alnum:]\200-\377]+$/, "", text)
+	return text
+}
+# A line ending in the mark, and the first word of the next: the letters
+# on each side, from the apostrophe on, and the word they make, in its
+# parts between apostrophes.
+broken != "" {
+	split($0, next_words, " ")
+	rest = next_words[1]
+	left = broken
+	sub(/^.*(\047|\342\200\231)/, "", left)
+	right = rest
+	sub(/(\047|\342\200\231).*$/, "", right)
+	if (letters(left) < before || letters(right) < after)
+		printf "%s-%s: %d letters before the break and %d after, not %d and %d\n", \
+		    trim(broken), trim(rest), letters(left), letters(right), before, after
+	word = broken rest
+	if (compound_hyphen && word ~ /-|\342\200\220/)
+		printf "%s-%s: a break inside a hyphenated word\n", trim(broken), trim(rest)
+	gsub(/\([0-9]\)/, "", word)
+	n = split(word, parts, /\047|\342\200\231/)
+	for (i = 1; i <= n; i++)
+		if (index(protected, " " trim(parts[i]) " ") > 0)
+			printf "%s-%s: a protected word\n", trim(broken), trim(rest)
+	broken = ""
+}
+/\342\200\247$/ {
+	n = split($0, words, " ")
+	broken = substr(words[n], 1, length(words[n]) - 3)
+}
+lone_c == "start" && /^ *C[,.;:)]?( |$)/ { print "a line starts with a lone C: " $0 }
+lone_c == "end" && / C$/ { print "a line ends with a lone C: " $0 }
