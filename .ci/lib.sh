@@ -147,18 +147,34 @@ rpmlint_unexpected() { # SUITE
 		{ print }'
 }
 
-# suite_ran LOG BUILD: the package build's log shows the suite listing its
-# rows (ctest -N, which the package builds run first) and every one of
-# them passing, none skipped; BUILD names the build in the failure.
+# suite_ran LOG BUILD [ROWS]: the package build's log shows the suite
+# listing its rows (ctest -N, which the package builds run first) and a run
+# where each of them passed, none skipped or failed; ROWS, where given, is
+# a file of the rows the suite has for the build's configuration, listed
+# apart from the build, which its listing must be (a test command that
+# leaves rows out of both fails). BUILD names the build in the failure.
 suite_ran() {
-	local log=$1 build=$2 listed ran
-	listed=$(sed -n 's/^Total Tests: \([0-9][0-9]*\)$/\1/p' "$log")
-	ran=$(sed -n 's/^100% tests passed, 0 tests failed out of \([0-9][0-9]*\)$/\1/p' "$log")
-	[[ "$listed" =~ ^[1-9] ]] || fail "$build ran no test: its log ($log) lists no row of the suite"
-	[ "$listed" = "${listed%$'\n'*}" ] || fail "$build: its log ($log) lists the suite more than once"
-	[ -n "$ran" ] || fail "$build: its log ($log) shows no run of the suite where every row passed"
-	[ "$ran" = "$listed" ] || fail "$build ran $ran rows of the $listed the suite lists: its log is $log"
+	local log=$1 build=$2 rows=${3:-} listed expected passed totals missing
+	listed=$(sed -n 's/^  Test  *#[0-9]*: //p' "$log" | LC_ALL=C sort)
+	[ -n "$listed" ] || fail "$build ran no test: its log ($log) lists no row of the suite"
+	[ "$(grep -c '^Total Tests: ' "$log")" = 1 ] || fail "$build: its log ($log) lists the suite other than once"
+	expected=$listed
+	if [ -n "$rows" ]; then
+		expected=$(LC_ALL=C sort "$rows")
+		[ -n "$expected" ] || fail "$rows lists no row"
+		missing=$(LC_ALL=C comm -3 <(echo "$expected") <(echo "$listed"))
+		[ -z "$missing" ] || fail "$build: its log ($log) lists other rows than the suite's $(wc -l <<<"$expected")" \
+			"(left: only the suite's; indented: only the log's):"$'\n'"$missing"
+	fi
+	# "  12/280 Test  #12: Name .....   Passed    0.01 sec"
+	passed=$(sed -nE 's/^ *[0-9]+\/[0-9]+ Test +#[0-9]+: ([^ ]+) \.* +Passed +[0-9.]+ sec$/\1/p' "$log" | LC_ALL=C sort)
+	missing=$(LC_ALL=C comm -3 <(echo "$expected") <(echo "$passed"))
+	[ -z "$missing" ] || fail "$build: its log ($log) shows other rows passing than the $(wc -l <<<"$expected") listed" \
+		"(left: listed, not passed once; indented: passed, not listed or more than once):"$'\n'"$missing"
+	totals=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" || true)
+	[ "$totals" = "100% tests passed, 0 tests failed out of $(wc -l <<<"$expected")" ] ||
+		fail "$build: its log ($log) says of the suite's runs:"$'\n'"${totals:-nothing}"
 	! grep -q '^The following tests did not run:$' "$log" ||
 		{ sed -n '/^The following tests did not run:$/,/^$/p' "$log"; fail "$build: rows skipped: its log is $log"; }
-	echo "ci: $build: the suite's $listed rows passed, none skipped"
+	echo "ci: $build: the suite's $(wc -l <<<"$expected") rows${rows:+, as listed apart from the build,} passed, none skipped"
 }
