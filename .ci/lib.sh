@@ -178,3 +178,24 @@ suite_ran() {
 		{ sed -n '/^The following tests did not run:$/,/^$/p' "$log"; fail "$build: rows skipped: its log is $log"; }
 	echo "ci: $build: the suite's $(wc -l <<<"$expected") rows${rows:+, as listed apart from the build,} passed, none skipped"
 }
+
+# blhc_silent LOG DECLARED COPY: whether blhc --all --debian reads LOG as a
+# hardened build: it exits 0 and prints nothing (what it printed is on
+# standard output otherwise). It pairs CMake's progress lines with their
+# compile lines within twice the build's jobs, where the log declares them
+# on a line of its own; a package build's log has them only in its
+# .buildinfo (DECLARED, the log itself or another file), so that line is
+# put first in COPY (without it blhc looks 10 lines ahead, too few for many
+# jobs' output).
+blhc_silent() {
+	local lines status=0
+	{
+		grep -o -m 1 'DEB_BUILD_OPTIONS="[^"]*parallel=[0-9]*' "$2" | tr -d '"' || true
+		cat "$1"
+	} >"$3"
+	lines=$(blhc --all --debian "$3" 2>&1) || status=$?
+	((status == 0)) && [ -z "$lines" ] && return 0
+	echo "$lines"
+	echo "(blhc exits $status)"
+	return 1
+}

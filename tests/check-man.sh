@@ -44,11 +44,10 @@ skip() {
 	*) echo "(and BRICOLES_NO_SKIP is set)"; exit 1 ;;
 	esac
 }
-if [ "$check" = mandoc ]; then
-	command -v mandoc >/dev/null 2>&1 || skip "mandoc is not installed (Debian's mandoc)"
-else
-	command -v groff >/dev/null 2>&1 || skip "groff is not installed (Debian's groff-base)"
-fi
+# The tools each check renders with: the hyphenation check's line rules
+# read mandoc's lines too.
+case $check in mandoc | hyphenation) command -v mandoc >/dev/null 2>&1 || skip "mandoc is not installed (Debian's mandoc)" ;; esac
+case $check in mandoc) ;; *) command -v groff >/dev/null 2>&1 || skip "groff is not installed (Debian's groff-base)" ;; esac
 # The pages name their encoding, so they must render alike in any locale.
 export LC_ALL=C
 work=$(mktemp -d) || exit 1
