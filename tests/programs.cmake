@@ -169,22 +169,22 @@ foreach(language IN LISTS LANGUAGES)
 endforeach()
 
 # bricoles.spec's %files names each program and page, in the lines that
-# packaging/spec-files.cmake makes from programs.list and languages.list:
+# packaging/rpm-files.cmake makes from programs.list and languages.list:
 # those it prints as the reader would run it, which must be those of this
 # build's lists.
 read(packaging/bricoles.spec rpm_spec)
-include("${SOURCE_DIR}/packaging/spec-files.cmake")
-spec_files("${PROGRAMS}" "${LANGUAGES}" wanted)
-execute_process(COMMAND "${CMAKE_COMMAND}" -P "${SOURCE_DIR}/packaging/spec-files.cmake"
+include("${SOURCE_DIR}/packaging/rpm-files.cmake")
+rpm_files("${PROGRAMS}" "${LANGUAGES}" wanted)
+execute_process(COMMAND "${CMAKE_COMMAND}" -P "${SOURCE_DIR}/packaging/rpm-files.cmake"
   OUTPUT_VARIABLE printed ERROR_VARIABLE printed RESULT_VARIABLE status)
-set(regenerate "cmake -DUPDATE=ON -P packaging/spec-files.cmake writes them")
-spec_files_in("${rpm_spec}" committed at end)
+set(regenerate "cmake -DUPDATE=ON -P packaging/rpm-files.cmake writes them")
+rpm_files_in("${rpm_spec}" committed at end)
 if(NOT status EQUAL 0 OR NOT printed STREQUAL wanted)
   string(STRIP "${printed}" printed)
   string(REPLACE "\n" "\n    " printed "${printed}")
-  list(APPEND failures "cmake -P packaging/spec-files.cmake does not print the lines of this build's programs and languages, but:\n    ${printed}")
+  list(APPEND failures "cmake -P packaging/rpm-files.cmake does not print the lines of this build's programs and languages, but:\n    ${printed}")
 elseif(at EQUAL -1)
-  list(APPEND failures "packaging/bricoles.spec: no line \"${spec_files_marker}\" in %files, which the programs' and pages' lines follow")
+  list(APPEND failures "packaging/bricoles.spec: no line \"${rpm_files_marker}\" in %files, which the programs' and pages' lines follow")
 elseif(NOT committed STREQUAL wanted)
   string(REGEX REPLACE "\n$" "" committed "${committed}")
   string(REGEX REPLACE "\n$" "" wanted "${wanted}")

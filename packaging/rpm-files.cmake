@@ -4,17 +4,17 @@
 # bricoles.spec's %files lines for the programs and their pages, each file
 # named (Fedora asks for no glob over a shared directory), from
 # programs.list and languages.list:
-#   cmake -P packaging/spec-files.cmake              prints them
-#   cmake -DUPDATE=ON -P packaging/spec-files.cmake  writes them into
+#   cmake -P packaging/rpm-files.cmake              prints them
+#   cmake -DUPDATE=ON -P packaging/rpm-files.cmake  writes them into
 #                                                    packaging/bricoles.spec
-# In bricoles.spec they follow the line spec_files_marker holds, up to the
+# In bricoles.spec they follow the line rpm_files_marker holds, up to the
 # first blank line. Programs.AreNamedEverywhere fails where they differ.
 cmake_minimum_required(VERSION 3.25)
 
-set(spec_files_marker "# The programs and their pages, from cmake -P packaging/spec-files.cmake:")
+set(rpm_files_marker "# The programs and their pages, from cmake -P packaging/rpm-files.cmake:")
 
 # The lines, for the programs and languages ("en" first) given.
-function(spec_files programs languages out)
+function(rpm_files programs languages out)
   set(lines "")
   foreach(program IN LISTS programs)
     list(APPEND lines "%{_bindir}/${program}")
@@ -34,15 +34,15 @@ endfunction()
 
 # The lines that follow the marker in the spec's text, and where they start
 # and end (-1 for both without a marker).
-function(spec_files_in text out start_out end_out)
-  string(FIND "${text}" "\n${spec_files_marker}\n" start)
+function(rpm_files_in text out start_out end_out)
+  string(FIND "${text}" "\n${rpm_files_marker}\n" start)
   if(start EQUAL -1)
     set(${out} "" PARENT_SCOPE)
     set(${start_out} -1 PARENT_SCOPE)
     set(${end_out} -1 PARENT_SCOPE)
     return()
   endif()
-  string(LENGTH "\n${spec_files_marker}\n" length)
+  string(LENGTH "\n${rpm_files_marker}\n" length)
   math(EXPR start "${start} + ${length}")
   # Up to the blank line, which may be the very next.
   string(SUBSTRING "${text}" ${start} -1 rest)
@@ -63,16 +63,16 @@ if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
   get_filename_component(top "${CMAKE_CURRENT_LIST_DIR}" DIRECTORY)
   include("${top}/cmake/programs.cmake")
   bricoles_read_lists("${top}")
-  spec_files("${programs}" "${manual_languages}" lines)
+  rpm_files("${programs}" "${manual_languages}" lines)
   if(NOT UPDATE)
     execute_process(COMMAND "${CMAKE_COMMAND}" -E echo_append "${lines}")
     return()
   endif()
   set(spec "${top}/packaging/bricoles.spec")
   file(READ "${spec}" text)
-  spec_files_in("${text}" old start end)
+  rpm_files_in("${text}" old start end)
   if(start EQUAL -1)
-    message(FATAL_ERROR "${spec}: no line \"${spec_files_marker}\" in %files, which the lines follow")
+    message(FATAL_ERROR "${spec}: no line \"${rpm_files_marker}\" in %files, which the lines follow")
   endif()
   string(SUBSTRING "${text}" 0 ${start} before)
   string(SUBSTRING "${text}" ${end} -1 after)
