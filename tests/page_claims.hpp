@@ -34,6 +34,7 @@ enum class Measure {
 	holes,         // labelled lines
 	hole_numbers,  // the lowest and highest hole number
 	label,         // the labels, their number written n
+	label_words,   // the labels' words of five letters or more
 	reports,       // how many reports there can be: the ways the balls fill the holes
 	landing,       // "k + 1" where every ball that moves k times toward the last hole lands in hole k + 1
 	whole_seconds, // "yes" where the seed is the second time() gives
@@ -62,8 +63,10 @@ struct Claim {
 	char const* program; // "*": every program
 	char const* name;    // the row's
 	Measure measure;
-	std::vector<std::string> value;    // what the pages state
-	std::vector<char const*> sections; // English names of where it is stated; none: anywhere
+	std::vector<std::string> value; // what the pages state
+	// English names of where it is stated; none: anywhere. ".hw": the words
+	// the page bars from hyphenation (protected_words, in CMakeLists.txt).
+	std::vector<char const*> sections;
 	std::vector<Statement> statements;
 };
 
@@ -81,6 +84,8 @@ inline std::vector<Claim> const page_claims = {
         {{"en", {"hole {0}"}}, {"fr", {"trou {0}"}}}},
     {"Cascadelle", "Label", Measure::label, {"Billes tombées dans le trou n :"}, {"DESCRIPTION"},
         {{"en", {"{0}"}}, {"fr", {"{0}"}}}},
+    {"Cascadelle", "LabelUnbroken", Measure::label_words, {"Billes", "tombées"}, {".hw"},
+        {{"en", {" {0} ", " {1} "}}, {"fr", {" {0} ", " {1} "}}}},
     {"Cascadelle", "Lines", Measure::output_lines, {"11"}, {"DESCRIPTION"},
         {{"en", {"{0} lines"}}, {"fr", {"{0} lignes"}}}},
     {"Cascadelle", "Bytes", Measure::output_bytes, {"206"}, {"DESCRIPTION"},

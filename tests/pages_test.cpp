@@ -1002,6 +1002,15 @@ std::vector<std::string> measured(claims::Measure measure, std::string const& pr
 		}
 		return {only(labels, "labels")};
 	}
+	case Measure::label_words: {
+		std::vector<std::string> words;
+		std::string const label = measured(Measure::label, program)[0];
+		std::istringstream in(label);
+		for (std::string word; in >> word;)
+			if (characters_of(word).size() >= 5 && std::ranges::find(words, word) == words.end())
+				words.push_back(word);
+		return words;
+	}
 	case Measure::reports: {
 		// Every draw is free, so every way of the balls into the holes is
 		// a report: (balls + holes - 1) choose (holes - 1).
@@ -1211,6 +1220,30 @@ std::vector<std::string> sentences_stating(std::vector<Section> const& sections,
 	return found;
 }
 
+// The words of the page's .hw requests, which hyphenation never splits, as
+// one line, each word between blanks.
+std::string hyphenation_exceptions(std::string const& path)
+{
+	std::unique_ptr<gzFile_s, int (*)(gzFile)> const in(gzopen(path.c_str(), "rb"), gzclose);
+	if (!in)
+		throw std::runtime_error(path + ": cannot be read");
+	std::string words = " ";
+	char line[4096];
+	while (gzgets(in.get(), line, sizeof line) != nullptr) {
+		std::istringstream fields(line);
+		std::string request;
+		if (!(fields >> request) || request != ".") {
+			if (request != ".hw")
+				continue;
+		} else if (!(fields >> request) || request != "hw") {
+			continue;
+		}
+		for (std::string word; fields >> word;)
+			words += word + " ";
+	}
+	return words;
+}
+
 class PageClaim : public child::RowWithParam<ClaimRow> {};
 
 INSTANTIATE_TEST_SUITE_P(, PageClaim, testing::ValuesIn(claim_rows()),
@@ -1238,9 +1271,10 @@ TEST_P(PageClaim, IsStatedByEveryPageAndBorneOutByARun)
 		if (page.program != program)
 			continue;
 		std::string const language = page.language;
-		std::optional<std::vector<Section>> const sections = rendered(page.path);
+		std::optional<std::vector<Section>> sections = rendered(page.path);
 		if (!sections)
 			BRICOLES_SKIP("mandoc is not installed (Debian's mandoc)");
+		sections->push_back({".hw", {hyphenation_exceptions(page.path)}});
 		auto const statement = std::ranges::find_if(claim.statements,
 		    [&](claims::Statement const& s) { return s.language == language; });
 		if (statement == claim.statements.end()) {
@@ -1256,7 +1290,8 @@ TEST_P(PageClaim, IsStatedByEveryPageAndBorneOutByARun)
 		}
 		std::vector<std::string> wheres;
 		for (char const* section : claim.sections)
-			wheres.push_back(section_name(section, language));
+			wheres.push_back(
+			    std::string_view(section) == ".hw" ? section : section_name(section, language));
 		if (wheres.empty())
 			wheres.emplace_back();
 		for (std::string const& where : wheres) {
