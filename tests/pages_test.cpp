@@ -512,6 +512,30 @@ TEST_P(PageContract, SeeAlsoNamesInstalledPages)
 		    + unverified);
 }
 
+// Wherever a page refers to section 6, in its text or its SEE ALSO, it
+// refers to one of the programs: section 6 here is theirs alone.
+TEST_P(PageContract, RefersInSection6OnlyToThePrograms)
+{
+	std::string const path = GetParam().path;
+	std::optional<std::vector<Section>> const sections = rendered(path);
+	if (!sections)
+		BRICOLES_SKIP("mandoc is not installed (Debian's mandoc)");
+	for (Section const& section : *sections)
+		for (std::string const& line : section.lines)
+			for (std::size_t at = line.find("(6)"); at != std::string::npos;
+			     at = line.find("(6)", at + 1)) {
+				std::size_t start = at;
+				while (start > 0 && is_word_character(line[start - 1]))
+					start--;
+				std::string const name = line.substr(start, at - start);
+				EXPECT_NE(std::ranges::find(child::programs(), name,
+				              [](child::Program const& p) { return std::string(p.name); }),
+				    child::programs().end())
+				    << path << ": " << section.name << " refers to " << name
+				    << "(6), which is no program of programs.list: " << line;
+			}
+}
+
 // What every run of a program ends with, over every kind of output the
 // suite can give it, with each of the signals a failed write raises
 // ignored or not, written and flushed as a whole or line by line: the
@@ -1244,6 +1268,9 @@ std::string hyphenation_exceptions(std::string const& path)
 	return words;
 }
 
+// The claims' name for the words of the .hw requests.
+std::string const unbroken = ".hw (CMakeLists.txt's protected_words)";
+
 class PageClaim : public child::RowWithParam<ClaimRow> {};
 
 INSTANTIATE_TEST_SUITE_P(, PageClaim, testing::ValuesIn(claim_rows()),
@@ -1274,7 +1301,7 @@ TEST_P(PageClaim, IsStatedByEveryPageAndBorneOutByARun)
 		std::optional<std::vector<Section>> sections = rendered(page.path);
 		if (!sections)
 			BRICOLES_SKIP("mandoc is not installed (Debian's mandoc)");
-		sections->push_back({".hw", {hyphenation_exceptions(page.path)}});
+		sections->push_back({unbroken, {hyphenation_exceptions(page.path)}});
 		auto const statement = std::ranges::find_if(claim.statements,
 		    [&](claims::Statement const& s) { return s.language == language; });
 		if (statement == claim.statements.end()) {
@@ -1291,7 +1318,7 @@ TEST_P(PageClaim, IsStatedByEveryPageAndBorneOutByARun)
 		std::vector<std::string> wheres;
 		for (char const* section : claim.sections)
 			wheres.push_back(
-			    std::string_view(section) == ".hw" ? section : section_name(section, language));
+			    std::string_view(section) == ".hw" ? unbroken : section_name(section, language));
 		if (wheres.empty())
 			wheres.emplace_back();
 		for (std::string const& where : wheres) {
