@@ -79,7 +79,7 @@ inline std::vector<Claim> const page_claims = {
     {"Cascadelle", "Holes", Measure::holes, {"5"}, {"DESCRIPTION"},
         {{"en", {"{w0} holes"}}, {"fr", {"{w0} trous"}}}},
     {"Cascadelle", "HoleNumbers", Measure::hole_numbers, {"1", "5"}, {"DESCRIPTION"},
-        {{"en", {"holes {0} to {1}"}}, {"fr", {"de {0} à {1}"}}}},
+        {{"en", {"hole", "{0} to {1}"}}, {"fr", {"de {0} à {1}"}}}},
     {"Cascadelle", "Landing", Measure::landing, {"k + 1"}, {"DESCRIPTION"},
         {{"en", {"hole {0}"}}, {"fr", {"trou {0}"}}}},
     {"Cascadelle", "Label", Measure::label, {"Billes tombées dans le trou n :"}, {"DESCRIPTION"},
@@ -101,7 +101,7 @@ inline std::vector<Claim> const page_claims = {
     {"Cascadelle", "Seed", Measure::whole_seconds, {"yes"}, {"DESCRIPTION"},
         {{"en", {"whole seconds"}}, {"fr", {"secondes entières"}}}},
     {"Cascadelle", "Clock", Measure::reads_clock, {"yes"}, {"DESCRIPTION"},
-        {{"en", {"apart from the clock"}}, {"fr", {"hormis l'horloge"}}}},
+        {{"en", {"clock", "nothing is read"}}, {"fr", {"horloge", "ne lit rien"}}}},
 
     // Barrasol's chart.
     {"Barrasol", "Bars", Measure::output_lines, {"20"}, {"NAME"},
@@ -123,7 +123,7 @@ inline std::vector<Claim> const page_claims = {
     {"Barrasol", "Seed", Measure::whole_seconds, {"yes"}, {"DESCRIPTION"},
         {{"en", {"whole seconds"}}, {"fr", {"secondes entières"}}}},
     {"Barrasol", "Clock", Measure::reads_clock, {"yes"}, {"DESCRIPTION"},
-        {{"en", {"apart from the clock"}}, {"fr", {"hormis l'horloge"}}}},
+        {{"en", {"clock", "nothing is read"}}, {"fr", {"horloge", "ne lit rien"}}}},
 
     // rivoda's owl.
     {"rivoda", "Lines", Measure::output_lines, {"3"}, {"DESCRIPTION"},
@@ -131,7 +131,7 @@ inline std::vector<Claim> const page_claims = {
     {"rivoda", "Width", Measure::width, {"7"}, {"DESCRIPTION"},
         {{"en", {"{w0} ASCII characters"}}, {"fr", {"{w0} caractères ASCII"}}}},
     {"rivoda", "LeadingSpaces", Measure::leading_spaces, {"2"}, {"DESCRIPTION"},
-        {{"en", {"first {w0}", "spaces"}}, {"fr", {"{w0} premiers", "espaces"}}}},
+        {{"en", {"{w0}", "spaces"}}, {"fr", {"{w0}", "espaces"}}}},
     {"rivoda", "Bytes", Measure::output_bytes, {"24"}, {"DESCRIPTION"},
         {{"en", {"{0} bytes"}}, {"fr", {"{0} octets"}}}},
     {"rivoda", "Clock", Measure::reads_clock, {"no"}, {"DESCRIPTION"},

@@ -33,7 +33,6 @@
 #include <memory>
 #include <optional>
 #include <ostream>
-#include <ranges>
 #include <set>
 #include <span>
 #include <sstream>
@@ -1100,8 +1099,10 @@ std::vector<std::string> measured(claims::Measure measure, std::string const& pr
 					return {std::to_string(draw)};
 			return {"(no draw up to 59 gives an empty bar)"};
 		}
-		auto const [shortest, longest] = std::ranges::minmax(lengths | std::views::values);
-		return {std::to_string(shortest), std::to_string(longest)};
+		std::set<std::size_t> all;
+		for (auto const& [draw, length] : lengths)
+			all.insert(length);
+		return {std::to_string(*all.begin()), std::to_string(*all.rbegin())};
 	}
 	case Measure::byte_range: {
 		int const lines = static_cast<int>(std::ranges::count(out, '\n'));
