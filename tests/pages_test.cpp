@@ -5,13 +5,16 @@
 // program's page has, in their order; its synopsis and sections claim no
 // option; the exit statuses it gives are those the programs' runs end with;
 // its SEE ALSO sends the reader only to pages that are installed with it;
-// and every translation states the English page's facts, section by
-// section. The facts are read from the page as mandoc renders it, so that
-// rewording, line breaks and markup change none of them.
+// every translation states the English page's facts, section by section;
+// and each page states every claim of tests/page_claims.hpp that a run
+// bears out. The facts are read from the page as mandoc renders it
+// (support/pages.cpp), so that rewording, line breaks and markup change
+// none of them.
 
 #include "built.hpp"
 #include "child.hpp"
 #include "page_claims.hpp"
+#include "pages.hpp"
 #include "row.hpp"
 #include "skip.hpp"
 
@@ -43,6 +46,9 @@
 #include <vector>
 
 namespace {
+
+using pages::rendered;
+using pages::Section;
 
 // The sections of a program's page, in man-pages(7)'s order, by their
 // English names (each other language's are in man/<language>.cmake, in
@@ -160,70 +166,6 @@ std::vector<SignalNumber> const& other_signal_numbers()
 		return rows;
 	}();
 	return table;
-}
-
-struct Section {
-	std::string name;
-	std::vector<std::string> lines; // as rendered, one a paragraph
-};
-
-// The page as mandoc renders it for a terminal, without its fonts, each
-// paragraph on one line of its widest, 1000 columns, its unbreakable and
-// narrow spaces turned into spaces: its sections, without the header and
-// footer lines. A paragraph near that width may have been broken, so it is
-// an error. nullopt where mandoc is not installed.
-std::optional<std::vector<Section>> rendered(std::string const& path)
-{
-	std::optional<child::ToolResult> const ran
-	    = child::run_tool({"mandoc", "-T", "utf8", "-O", "width=1000", path});
-	if (!ran)
-		return std::nullopt;
-	if (ran->status != 0)
-		throw std::runtime_error("mandoc " + path + " failed: " + ran->output);
-	std::string text;
-	for (char const c : ran->output) {
-		if (c != '\b') {
-			text += c;
-			continue;
-		}
-		// An overstruck character: drop what it overstrikes, a whole UTF-8
-		// sequence.
-		while (!text.empty() && (static_cast<unsigned char>(text.back()) & 0xC0) == 0x80)
-			text.pop_back();
-		if (!text.empty())
-			text.pop_back();
-	}
-	for (char const* space : {"\u00a0", "\u202f", "\u2009"}) {
-		for (size_t at; (at = text.find(space)) != std::string::npos;)
-			text.replace(at, strlen(space), " ");
-	}
-	std::vector<std::string> lines;
-	std::istringstream in(text);
-	for (std::string line; std::getline(in, line);) {
-		while (!line.empty() && line.back() == ' ')
-			line.pop_back();
-		lines.push_back(line);
-	}
-	while (!lines.empty() && lines.back().empty())
-		lines.pop_back();
-	if (lines.size() < 2)
-		throw std::runtime_error("mandoc " + path + " rendered no page: " + ran->output);
-	std::vector<Section> sections;
-	for (size_t i = 1; i + 1 < lines.size(); i++) {
-		std::string const& line = lines[i];
-		if (line.empty())
-			continue;
-		if (std::ranges::count_if(line, [](char c) { return (c & 0xC0) != 0x80; }) > 900)
-			throw std::runtime_error(
-			    path + ": a paragraph too long to be read on one line: " + line);
-		if (line[0] != ' ')
-			sections.push_back({line, {}});
-		else if (sections.empty())
-			throw std::runtime_error(path + ": text before the first section: " + line);
-		else
-			sections.back().lines.push_back(line.substr(line.find_first_not_of(' ')));
-	}
-	return sections;
 }
 
 std::vector<Section> sections_of(std::string const& path)
@@ -592,9 +534,10 @@ INSTANTIATE_TEST_SUITE_P(Skeleton, PageExitStatus, testing::ValuesIn(built::skel
 
 // The section lists the exit statuses, each at the head of its paragraph,
 // and gives the shell's 128 plus the number of each signal that ends a
-// run. Any other number there fails: a status no run gives, a signal's
-// number that is not this system's (nor an architecture's that the section
-// names), a base other than 128.
+// run, and where tests/signal-numbers gives a signal another number on
+// other architectures, that status in a sentence naming them. Any other
+// number there fails: a status no run gives, a signal's number that is not
+// this system's nor in that table, a base other than 128.
 TEST_P(PageExitStatus, GivesTheStatusesTheRunsGive)
 {
 	std::string const path = GetParam().path;
@@ -1249,12 +1192,8 @@ std::vector<std::string> sentences_stating(std::vector<Section> const& sections,
 // one line, each word between blanks.
 std::string hyphenation_exceptions(std::string const& path)
 {
-	std::unique_ptr<gzFile_s, int (*)(gzFile)> const in(gzopen(path.c_str(), "rb"), gzclose);
-	if (!in)
-		throw std::runtime_error(path + ": cannot be read");
 	std::string words = " ";
-	char line[4096];
-	while (gzgets(in.get(), line, sizeof line) != nullptr) {
+	for (std::string const& line : pages::source_lines(path)) {
 		std::istringstream fields(line);
 		std::string request;
 		if (!(fields >> request) || request != ".") {
