@@ -127,6 +127,7 @@ struct SignalNumber {
 
 SignalNumber const other_signal_numbers[] = {
     {"SIGXFSZ", 31, "MIPS"},
+    {"SIGXFSZ", 30, "hppa"},
 };
 
 struct Section {
@@ -214,7 +215,7 @@ bool is_word_character(char c)
 
 // Every decimal number of the text, a whole word (not the digits of
 // U+00E9 or of x86), its groups of three digits joined ("1 001" is 1001, as
-// French writes it).
+// French writes it, and "1,001" as English does).
 std::vector<std::string> numbers_in(std::vector<std::string> const& lines)
 {
 	std::vector<std::string> numbers;
@@ -228,7 +229,7 @@ std::vector<std::string> numbers_in(std::vector<std::string> const& lines)
 				end++;
 			std::string number = line.substr(i, end - i);
 			for (bool grouped = number.size() <= 3; grouped;) {
-				grouped = end + 4 <= line.size() && line[end] == ' '
+				grouped = end + 4 <= line.size() && (line[end] == ' ' || line[end] == ',')
 				    && std::all_of(line.begin() + static_cast<long>(end) + 1,
 				        line.begin() + static_cast<long>(end) + 4,
 				        [](char c) {
