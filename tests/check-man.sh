@@ -31,8 +31,8 @@
 #   paragraph's last word left in two (last-word.awk); on the program's
 #   message (its name, then BRICOLES_WRITE_ERROR), a reason the pages quote
 #   from the C library or the glyph's Unicode name broken across lines; and
-#   on a river, a stretched quotation, an option parted from its command or
-#   a number from its word (lines.awk).
+#   on a river, a line stretched evenly, a stretched quotation, an option
+#   parted from its command or a number from its word (lines.awk).
 check=$1
 page=$2
 shift 2
@@ -99,10 +99,10 @@ lines() { # LABEL
 		found=1
 	done
 	bad=$(awk -v bound="$river_bound" -v variables=" $variables " -v labels="|$labels" \
-		-v opening="${BRICOLES_QUOTES%% *}" -v closing="${BRICOLES_QUOTES#* }" -f "$here/lines.awk" "$work/out")
+		-v width="$length" -v opening="${BRICOLES_QUOTES%% *}" -v closing="${BRICOLES_QUOTES#* }" -f "$here/lines.awk" "$work/out")
 	if [ -n "$bad" ]; then
 		printf '%s at MANWIDTH=%d (%s):\n%s\n' "$page" "$width" "$1" "$(printf '%s\n' "$bad" | sed 's/^/  /')"
-		echo "(\\ keeps a quotation's blanks from stretching, and an option or a number with its word; a list or another order of words mends a river)"
+		echo "(\\ keeps a quotation's blanks from stretching, and an option or a number with its word; a list or another order of words mends a river or a stretched line)"
 		found=1
 	fi
 	return $found

@@ -1167,6 +1167,23 @@ std::string comparable(std::string const& text)
 	return out;
 }
 
+// Whether the text holds the piece, not as part of a longer word: "20
+// bytes" is not in "1220 bytes", nor "dix" in "dixième".
+bool holds_piece(std::string const& text, std::string const& piece)
+{
+	auto const in_word
+	    = [](char c) { return is_word_character(c) || (static_cast<unsigned char>(c) & 0x80) != 0; };
+	if (piece.empty())
+		return true;
+	for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) {
+		std::size_t const end = at + piece.size();
+		if ((!in_word(piece.front()) || at == 0 || !in_word(text[at - 1]))
+		    && (!in_word(piece.back()) || end == text.size() || !in_word(text[end])))
+			return true;
+	}
+	return false;
+}
+
 // Each sentence of the page's sections (all, or those named) that holds
 // every piece.
 std::vector<std::string> sentences_stating(std::vector<Section> const& sections, std::string const& section,
@@ -1180,7 +1197,7 @@ std::vector<std::string> sentences_stating(std::vector<Section> const& sections,
 			for (std::string const& sentence : sentences_of(line)) {
 				std::string const text = comparable(sentence);
 				if (std::ranges::all_of(pieces, [&](std::string const& piece) {
-					    return text.find(comparable(piece)) != std::string::npos;
+					    return holds_piece(text, comparable(piece));
 				    }))
 					found.push_back(s.name + ": \"" + sentence + "\"");
 			}

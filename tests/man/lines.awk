@@ -6,8 +6,10 @@
 # closing); an option at a line's start, parted from its command; a number
 # or one of the page's variables at a line's end, parted from the word it
 # counts, unless the page ties that number to the word before it (labels,
-# "|hole 5|..."). Prints one line for each.
-# Set bound, variables (" k n "), labels, and opening and closing (the marks).
+# "|hole 5|..."); a line stretched evenly (see stretched below). Prints
+# one line for each.
+# Set bound, variables (" k n "), labels, opening and closing (the marks),
+# and width, the line length the page was set to.
 function mark(text, what, with,    at, out) {
 	out = ""
 	while ((at = index(text, what)) > 0) {
@@ -16,6 +18,32 @@ function mark(text, what, with,    at, out) {
 	}
 	return out text
 }
+function columns(text) {
+	gsub(/[\200-\277]/, "", text)
+	return length(text)
+}
+# A justified line (as wide as the page, and not its paragraph's last)
+# whose gaps average more than 2.5 blanks, and whose stretch, the blanks
+# beyond one a gap (two after a stop), is more than 15. Justifying adds at
+# most the length of the word that did not fit: ls(1), cp(1), mv(1) or
+# cat(1), at any width, stretch a line by more than 15 blanks only before
+# a long unbreakable group, and then 2.5 blanks a gap or more shows.
+function stretched(line, whole,    n, words, blanks, stops, i) {
+	n = split(line, words, / +/)
+	blanks = columns(line)
+	stops = 0
+	for (i = 1; i <= n; i++) {
+		blanks -= columns(words[i])
+		if (i < n && words[i] ~ /[.!?][)\047"\342\200\235\302\273]*$/) stops++
+	}
+	if (n > 1 && blanks / (n - 1) > 2.5 && blanks - (n - 1) - stops > 15)
+		printf "a line stretched evenly, %.2f blanks a gap, %d added: %s\n", \
+		    blanks / (n - 1), blanks - (n - 1) - stops, whole
+}
+# The line before, judged once this one shows it was not its paragraph's
+# last.
+pending != "" && !/^ *$/ { stretched(pending, pending_whole) }
+{ pending = "" }
 # The title and footer lines, and a tag with its body (" 0   The
 # report"), space their parts as they must.
 NR == 1 || /^ *$/ || /^[^ ].*\([0-9]\) *$/ || /^ {0,8}[^ ]+\([0-9]\)$/ { next }
@@ -24,6 +52,10 @@ NR == 1 || /^ *$/ || /^[^ ].*\([0-9]\) *$/ || /^ {0,8}[^ ]+\([0-9]\)$/ { next }
 	sub(/^ +/, "", line)
 	sub(/^[0-9] +/, "", line)
 	sub(/ +$/, "", line)
+	if (columns($0) == width) {
+		pending = line
+		pending_whole = $0
+	}
 	widest = 0
 	n = split(line, gaps, /[^ ]+/)
 	for (i = 2; i < n; i++)
