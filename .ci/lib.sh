@@ -8,15 +8,15 @@ fail() {
 	exit 1
 }
 
-# The programs and the pages' languages, from the lists the build reads,
-# by the reader that takes the same lines; and where each language's pages
-# are installed below the manual's top.
-# shellcheck source=programs.sh
-. ./programs.sh
-bricoles_read_lists || fail "$bricoles_error"
+# The programs and the pages' languages, read by the build's own reader of
+# programs.list and languages.list; and where each language's pages are
+# installed below the manual's top.
+lists=$(cmake -P cmake/programs.cmake) || fail "programs.list or languages.list cannot be read, as cmake says above"
 # shellcheck disable=SC2034 # for the scripts that source this
-read -r -a programs <<<"$bricoles_programs"
-read -r -a languages <<<"$bricoles_languages"
+{
+	read -r -a programs
+	read -r -a languages
+} <<<"$lists"
 man_dirs=()
 for language in "${languages[@]}"; do
 	case $language in en) man_dirs+=(man6) ;; *) man_dirs+=("$language/man6") ;; esac
