@@ -8,15 +8,15 @@ fail() {
 	exit 1
 }
 
-# The programs and the pages' languages, from the lists the build reads,
-# by the reader that takes the same lines; and where each language's pages
-# are installed below the manual's top.
-# shellcheck source=programs.sh
-. ./programs.sh
-bricoles_read_lists || fail "$bricoles_error"
+# The programs and the pages' languages, read by the build's own reader of
+# programs.list and languages.list; and where each language's pages are
+# installed below the manual's top.
+lists=$(cmake -P cmake/programs.cmake) || fail "programs.list or languages.list cannot be read, as cmake says above"
 # shellcheck disable=SC2034 # for the scripts that source this
-read -r -a programs <<<"$bricoles_programs"
-read -r -a languages <<<"$bricoles_languages"
+{
+	read -r -a programs
+	read -r -a languages
+} <<<"$lists"
 man_dirs=()
 for language in "${languages[@]}"; do
 	case $language in en) man_dirs+=(man6) ;; *) man_dirs+=("$language/man6") ;; esac
@@ -38,35 +38,11 @@ need() {
 }
 
 # suite_ran LOG BUILD [ROWS]: the package build's log shows the suite
-# listing its rows (ctest -N, which the package builds run first) and a run
-# where each of them passed, none skipped or failed; ROWS, where given, is
-# a file of the rows the suite has for the build's configuration, listed
-# apart from the build, which its listing must be (a test command that
-# leaves rows out of both fails). BUILD names the build in the failure.
+# listing its rows (ctest -N, which the package builds run first) and each
+# of them passing, none skipped, as tests/ctest-verdict judges it; ROWS,
+# where given, the rows the suite has, listed apart from the build.
 suite_ran() {
-	local log=$1 build=$2 rows=${3:-} listed expected passed totals missing
-	listed=$(sed -n 's/^  Test  *#[0-9]*: //p' "$log" | LC_ALL=C sort)
-	[ -n "$listed" ] || fail "$build ran no test: its log ($log) lists no row of the suite"
-	[ "$(grep -c '^Total Tests: ' "$log")" = 1 ] || fail "$build: its log ($log) lists the suite other than once"
-	expected=$listed
-	if [ -n "$rows" ]; then
-		expected=$(LC_ALL=C sort "$rows")
-		[ -n "$expected" ] || fail "$rows lists no row"
-		missing=$(LC_ALL=C comm -3 <(echo "$expected") <(echo "$listed"))
-		[ -z "$missing" ] || fail "$build: its log ($log) lists other rows than the suite's $(wc -l <<<"$expected")" \
-			"(left: only the suite's; indented: only the log's):"$'\n'"$missing"
-	fi
-	# "  12/280 Test  #12: Name .....   Passed    0.01 sec"
-	passed=$(sed -nE 's/^ *[0-9]+\/[0-9]+ Test +#[0-9]+: ([^ ]+) \.* +Passed +[0-9.]+ sec$/\1/p' "$log" | LC_ALL=C sort)
-	missing=$(LC_ALL=C comm -3 <(echo "$expected") <(echo "$passed"))
-	[ -z "$missing" ] || fail "$build: its log ($log) shows other rows passing than the $(wc -l <<<"$expected") listed" \
-		"(left: listed, not passed once; indented: passed, not listed or more than once):"$'\n'"$missing"
-	totals=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" || true)
-	[ "$totals" = "100% tests passed, 0 tests failed out of $(wc -l <<<"$expected")" ] ||
-		fail "$build: its log ($log) says of the suite's runs:"$'\n'"${totals:-nothing}"
-	! grep -q '^The following tests did not run:$' "$log" ||
-		{ sed -n '/^The following tests did not run:$/,/^$/p' "$log"; fail "$build: rows skipped: its log is $log"; }
-	echo "ci: $build: the suite's $(wc -l <<<"$expected") rows${rows:+, as listed apart from the build,} passed, none skipped"
+	tests/ctest-verdict --listed ${3:+--rows "$3"} "$1" "$2" || fail "$2: the suite did not pass whole: its log is $1"
 }
 
 # blhc_silent LOG DECLARED COPY: whether blhc --all --debian reads LOG as a

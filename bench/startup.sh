@@ -16,12 +16,11 @@ for tool in valgrind hyperfine; do
 done
 
 # The baseline, then every program of the list the build reads.
-# shellcheck source=programs.sh
-. ./programs.sh
-bricoles_read_lists || { echo "bench: $bricoles_error" >&2; exit 1; }
+lists=$(cmake -P cmake/programs.cmake) || exit 1
+read -r -a programs <<<"${lists%%$'\n'*}"
 names=(do_nothing)
 paths=(build/release/bench/do_nothing)
-for name in $bricoles_programs; do
+for name in "${programs[@]}"; do
 	names+=("$name")
 	paths+=("build/release/bin/$name")
 done

@@ -1,10 +1,15 @@
 # SPDX-FileCopyrightText: 2026 The bricoles authors
 # SPDX-License-Identifier: MIT
 
-# The one CMake reader of programs.list and languages.list, for the build
-# and for every script run with cmake -P; programs.sh reads them for the
-# shell with the same rules and words. Each list is read line by line, so
-# that a line it cannot take is named with what it allows.
+# The one reader of programs.list and languages.list: included by the build
+# and by scripts run with cmake -P, and run itself for the shell's callers,
+#   cmake -P cmake/programs.cmake
+# which prints the programs on one line and the languages ("en" first) on
+# the next, one blank between words, or fails naming the file, the line and
+# what it allows. Each list is read line by line for that message.
+if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
+  cmake_minimum_required(VERSION 3.25)
+endif()
 
 # The lines of FILE (below TOP), semicolons and all, as a list of
 # "<number>:<line>" for those that are no comment.
@@ -106,3 +111,13 @@ function(bricoles_read_lists top)
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${top}/programs.list" "${top}/languages.list")
   endif()
 endfunction()
+
+# Run as a script of its own: the lists of the tree it is in, for the shell.
+if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
+  cmake_path(GET CMAKE_CURRENT_LIST_DIR PARENT_PATH top)
+  bricoles_read_lists("${top}")
+  list(JOIN programs " " programs)
+  list(JOIN manual_languages " " manual_languages)
+  execute_process(COMMAND "${CMAKE_COMMAND}" -E echo "${programs}")
+  execute_process(COMMAND "${CMAKE_COMMAND}" -E echo "${manual_languages}")
+endif()

@@ -4,7 +4,7 @@
 // What hardening-check will say of a program, known before the release:
 // -fstack-protector-strong guards only functions with a local array, so a
 // program without one has no stack protector's check, and hardening-check
-// answers "Stack protected: no". packaging/hardening-check.exceptions must
+// answers "Stack protected: no". tests/hardening-check.exceptions must
 // then say so for it, and only then. The file describes the packages'
 // builds, which are g++'s: another compiler may guard other functions (clang
 // puts a canary where a va_list is), so a build by it checks only that each
@@ -25,7 +25,7 @@
 
 namespace {
 
-std::string const exceptions = std::string(built::source_dir) + "/packaging/hardening-check.exceptions";
+std::string const exceptions = std::string(built::source_dir) + "/tests/hardening-check.exceptions";
 
 // Whether the exceptions file has the program's line (or every program's)
 // for the check, for a package (a line is the package, the program, the

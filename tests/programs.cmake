@@ -2,8 +2,10 @@
 # SPDX-License-Identifier: MIT
 
 # Run with cmake -P: fails unless the places that name the programs one by
-# one, in words a reader reads, name exactly those of programs.list, and
-# the languages of the pages exactly those of languages.list; and unless
+# one and cannot read programs.list (README's commands, the packages'
+# descriptions and filters, the hardening exceptions, the pages) name
+# exactly those of programs.list, and the languages of the pages exactly
+# those of languages.list; and unless
 # the packages' one-line summaries are the project's. Each place has a rule
 # for what counts as a program's name there, which the failures repeat.
 # Set SOURCE_DIR and DESCRIPTION (project()'s).
@@ -61,25 +63,25 @@ macro(compare_programs where rule found every)
   compare("${where}" "${rule}" "${found}" "${PROGRAMS}" ${every} programs.list)
 endmacro()
 
-# README.md: its list says what each program does, its run line runs each;
-# whatever else runs one or shows its page names a listed one.
+# README.md's command blocks, which CI runs as written: its run line runs
+# each program, and whatever else runs one or shows its page names a listed
+# one. Its prose is the reader's, and no check's.
 read(README.md readme)
-names_in("${readme}" "\n- `([A-Za-z]+)` " found)
-compare_programs(README.md "a program's line in the list starts \"- `<name>` \"" "${found}" true)
-string(REGEX MATCH "\ncmake --preset release [^\n]*" run_line "${readme}")
+string(REGEX MATCHALL "\n```sh\n[^`]*```" commands "${readme}")
+string(REGEX MATCH "\ncmake --preset release [^\n]*" run_line "${commands}")
 names_in("${run_line}" " build/release/bin/([A-Za-z]+)" found)
 compare_programs("README.md's run line" "it runs build/release/bin/<name> for each" "${found}" true)
-names_in("${readme}" "/bin/([A-Za-z]+)" found)
-compare_programs(README.md "a program is run as .../bin/<name>" "${found}" false)
-names_in("${readme}" "[ /]man/([A-Za-z]+)\\.6" found)
-string(REGEX MATCHALL "man (-L [a-z]+ +)?[A-Za-z]+" shown "${readme}")
+names_in("${commands}" "/bin/([A-Za-z]+)" found)
+compare_programs("README.md's commands" "a program is run as .../bin/<name>" "${found}" false)
+names_in("${commands}" "[ /]man/([A-Za-z]+)\\.6" found)
+string(REGEX MATCHALL "man (-L [a-z]+ +)?[A-Za-z]+" shown "${commands}")
 foreach(match IN LISTS shown)
   string(REGEX REPLACE ".* " "" match "${match}")
   list(APPEND found "${match}")
 endforeach()
-compare_programs(README.md "a page is shown as \"man [-L <language>] <name>\" or read as man/<name>.6" "${found}" false)
+compare_programs("README.md's commands" "a page is shown as \"man [-L <language>] <name>\" or read as man/<name>.6" "${found}" false)
 
-# The package descriptions, as in README.md's list: after the opening
+# The package descriptions: after the opening
 # sentence's colon, each program's clause starts with its name, the clauses
 # one after another with semicolons between them.
 function(description file start out)
@@ -107,21 +109,11 @@ names_in("${text}" "[:${semicolon}][ \n]+([A-Za-z]+) " found)
 compare_programs("packaging/bricoles.spec's %description"
   "each program's clause starts with its name, after the colon or a semicolon" "${found}" true)
 
-# HACKING.md: the benchmark's table is a record of one measurement, so a
-# program may have no row; but a row names a listed program.
-read(HACKING.md hacking)
-names_in("${hacking}" "\n\\| ([A-Za-z_]+) \\| [0-9]" found)
-list(REMOVE_ITEM found do_nothing)
-compare_programs("HACKING.md's benchmark table"
-  "a row \"| <name> | <count>\" is a program's: measure again with bench/startup.sh, or drop it" "${found}" false)
-names_in("${hacking}" "/bin/([A-Za-z]+)" found)
-compare_programs(HACKING.md "a program is run as .../bin/<name>" "${found}" false)
-
 # The hardening exceptions name programs of the list (or * for all).
-read(packaging/hardening-check.exceptions exceptions)
+read(tests/hardening-check.exceptions exceptions)
 names_in("${exceptions}" "\n[^#\n\t][^\n\t]*\t([^\n\t]*)\t" found)
 list(REMOVE_ITEM found "*")
-compare_programs(packaging/hardening-check.exceptions "a line's second field, after the package's, is a program or *"
+compare_programs(tests/hardening-check.exceptions "a line's second field, after the package's, is a program or *"
   "${found}" false)
 
 # The rpmlintrc's filters for what rpmlint gets wrong of the programs'
