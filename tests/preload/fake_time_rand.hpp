@@ -20,7 +20,10 @@ inline constexpr char count_env[] = "FAKE_RAND_COUNT";
 inline constexpr char line_buffered_env[] = "FAKE_LINE_BUFFERED";
 // A draw past the end of the script ends the process with this status.
 inline constexpr int script_exhausted = 86;
-// The close_fails launcher exits so where it cannot do its work.
+// The launcher (tests/launcher/confine.cpp) exits so where it cannot do its
+// work, and so where the program made a call outside its allow-list or
+// left a file behind.
 inline constexpr int launcher_refused = 87;
+inline constexpr int launcher_breach = 88;
 
 } // namespace fake
