@@ -230,7 +230,7 @@ TEST_P(UserRun, PrintsWhatAPlainRunPrints)
 	}
 
 	child::Result const plain = child::run(program.name);
-	ASSERT_EQ(plain.status, "exit 0");
+	ASSERT_EQ(plain.status, "exit 0") << plain.err;
 	ASSERT_FALSE(plain.out.empty());
 	child::Result const got = child::run(program.name, options);
 	if (use.sink == Sink::terminal) {

@@ -7,8 +7,8 @@
 
 #include <algorithm>
 #include <fstream>
-#include <iterator>
 #include <initializer_list>
+#include <iterator>
 #include <sstream>
 #include <string_view>
 
@@ -55,14 +55,15 @@ Family const families[] = {
     {{EM_X86_64, EM_386}, {"x86_64-linux-gnu-objdump", "i686-linux-gnu-objdump"}, "binutils",
         {{"syscall", "", system_call}, {"sysenter", "", system_call}, {"int", "$0x80", system_call},
             {"call", "*%gs:0x10", system_call}, {"rdtsc", "", counter}, {"rdtscp", "", counter},
-            {"rdpmc", "", counter}, {"rdrand", "", counter}, {"rdseed", "", counter},
-            {"rdpid", "", identity}, {"cpuid", "", identity}, {"lsl", "", identity},
-            {"xgetbv", "", identity}},
-        {{{{0x0f, all}, {0x05, all}}, "syscall", system_call}, {{{0x0f, all}, {0x34, all}}, "sysenter", system_call},
+            {"rdpmc", "", counter}, {"rdrand", "", counter}, {"rdseed", "", counter}, {"rdpid", "", identity},
+            {"cpuid", "", identity}, {"lsl", "", identity}, {"xgetbv", "", identity}},
+        {{{{0x0f, all}, {0x05, all}}, "syscall", system_call},
+            {{{0x0f, all}, {0x34, all}}, "sysenter", system_call},
             {{{0xcd, all}, {0x80, all}}, "int $0x80", system_call},
             {{{0x65, all}, {0xff, all}, {0x15, all}, {0x10, all}, {0, all}, {0, all}, {0, all}},
                 "call *%gs:0x10", system_call},
-            {{{0x0f, all}, {0x31, all}}, "rdtsc", counter}, {{{0x0f, all}, {0x01, all}, {0xf9, all}}, "rdtscp", counter},
+            {{{0x0f, all}, {0x31, all}}, "rdtsc", counter},
+            {{{0x0f, all}, {0x01, all}, {0xf9, all}}, "rdtscp", counter},
             {{{0x0f, all}, {0x33, all}}, "rdpmc", counter},
             // rdrand, rdseed and rdpid: 0f c7 with a register operand, /6 or /7.
             {{{0x0f, all}, {0xc7, all}, {0xf0, 0xf0}}, "rdrand, rdseed or rdpid", counter},
@@ -163,10 +164,10 @@ void scan_every_byte(std::string const& path, elf::Facts const& elf, Family cons
 					continue;
 				std::ostringstream address;
 				address << "0x" << std::hex << segment.address + (at - segment.offset);
-				if (std::ranges::none_of(reading.found, [&](Found const& found) {
-					    return found.address == address.str();
-				    }))
-					reading.found.push_back({address.str(), "", std::string(pattern.instruction) + ", at any byte",
+				if (std::ranges::none_of(reading.found,
+				        [&](Found const& found) { return found.address == address.str(); }))
+					reading.found.push_back({address.str(), "",
+					    std::string(pattern.instruction) + ", at any byte",
 					    pattern.what});
 			}
 		}
