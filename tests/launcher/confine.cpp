@@ -350,22 +350,15 @@ int main(int argc, char** argv)
 	if (namespaces) {
 		// Opened before its mounts hide it: the build may be under /tmp.
 		program_fd = open(path, O_PATH | O_CLOEXEC);
-		int tree = -1;
 		if (program_fd < 0)
 			refuse(path);
-		if (!settings.installed.empty()) {
-			tree = open_tree(AT_FDCWD, path, OPEN_TREE_CLONE | OPEN_TREE_CLOEXEC);
-			if (tree < 0 && errno != EPERM)
-				refuse("open_tree");
-		}
 		unshare_namespaces(settings.pid_one);
 		mount_or_refuse(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr);
 		if (!settings.installed.empty()) {
+			// A mount of the program alone, from this namespace's own.
+			int const tree = open_tree(AT_FDCWD, path, OPEN_TREE_CLONE | OPEN_TREE_CLOEXEC);
 			if (tree < 0)
-				tree = open_tree(program_fd, "",
-				    OPEN_TREE_CLONE | OPEN_TREE_CLOEXEC | AT_EMPTY_PATH);
-			if (tree < 0)
-				refuse("open_tree");
+				refuse(std::string("open_tree ") + path);
 			std::string const dir = settings.installed.substr(0, settings.installed.rfind('/'));
 			mount_or_refuse("confine", dir.c_str(), "tmpfs", MS_NOSUID, "mode=0755");
 			int const file
