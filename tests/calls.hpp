@@ -49,7 +49,7 @@ struct Kernel {
 inline constexpr std::string_view start_up_calls[] = {"execve", "brk", "mmap", "mmap2", "mprotect", "munmap",
     "openat", "read", "pread64", "close", "fstat", "fstat64", "newfstatat", "fstatat64", "statx", "access",
     "faccessat", "faccessat2", "arch_prctl", "set_thread_area", "set_tid_address", "set_robust_list", "rseq",
-    "prlimit64", "getrandom", "exit_group"};
+    "prlimit64", "ugetrlimit", "getrandom", "exit_group"};
 // stdio's first write asks whether the stream is a terminal (TCGETS alone,
 // see the launcher), then writes it; fclose closes it.
 inline constexpr std::string_view stream_calls[] = {"ioctl", "write", "close"};
