@@ -175,7 +175,8 @@ void unshare_namespaces(bool pid)
 	uid_t const uid = geteuid();
 	gid_t const gid = getegid();
 	if (unshare(CLONE_NEWUSER | flags) != 0)
-		refuse("no namespace can be had, as in a chroot or for a user without user namespaces (unshare)");
+		refuse(
+		    "no namespace can be had, as in a chroot or for a user without user namespaces (unshare)");
 	write_file("/proc/self/setgroups", "deny");
 	write_file("/proc/self/uid_map", std::to_string(uid) + " " + std::to_string(uid) + " 1");
 	write_file("/proc/self/gid_map", std::to_string(gid) + " " + std::to_string(gid) + " 1");
