@@ -137,16 +137,16 @@ scmp_filter_ctx filter_for(Settings const& settings)
 			add(SCMP_ACT_ALLOW, "ioctl", {equal(1, TCGETS)});
 		else if (call == "openat") {
 			// Read-only, as the loader opens the libraries; or the
-			// preload's count, made at exit.
-			scmp_datum_t const mask
-			    = O_ACCMODE | O_CREAT | O_TRUNC | O_APPEND | O_EXCL | O_TMPFILE;
+			// preload's count, written at exit.
+			scmp_datum_t const mask = O_ACCMODE | O_CREAT | O_TRUNC | O_APPEND | O_EXCL
+			    | O_TMPFILE | O_NOFOLLOW | O_NOCTTY;
 			add(SCMP_ACT_ALLOW, "openat",
 			    {{.arg = 2, .op = SCMP_CMP_MASKED_EQ, .datum_a = mask, .datum_b = 0}});
 			add(SCMP_ACT_ALLOW, "openat",
 			    {{.arg = 2,
 			        .op = SCMP_CMP_MASKED_EQ,
 			        .datum_a = mask,
-			        .datum_b = O_WRONLY | O_CREAT | O_TRUNC}});
+			        .datum_b = static_cast<scmp_datum_t>(fake::count_open_flags)}});
 		} else
 			add(SCMP_ACT_ALLOW, name.c_str(), {});
 	}
