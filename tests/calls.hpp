@@ -44,8 +44,9 @@ struct Kernel {
 };
 
 // What the loader and the C library's start and end make before main and
-// after it, on every machine: mapping the libraries it reads (openat, read-
-// only), the thread's set-up, the stack protector's and malloc's seeds.
+// after it, on every machine: the exec that starts it (the launcher's
+// alone), mapping the libraries it reads (openat, read-only), the thread's
+// set-up, the stack protector's and malloc's seeds.
 inline constexpr std::string_view start_up_calls[] = {"execve", "brk", "mmap", "mmap2", "mprotect", "munmap",
     "openat", "read", "pread64", "close", "fstat", "fstat64", "newfstatat", "fstatat64", "statx", "access",
     "faccessat", "faccessat2", "arch_prctl", "set_thread_area", "set_tid_address", "set_robust_list", "rseq",

@@ -42,6 +42,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -82,9 +83,14 @@ scmp_arg_cmp equal(unsigned arg, scmp_datum_t value)
 	return {.arg = arg, .op = SCMP_CMP_EQ, .datum_a = value, .datum_b = 0};
 }
 
+// The empty path execveat is given with the program's descriptor.
+char const empty_path[] = "";
+
 // What the filter allows: the calls of calls.hpp's record of the program,
-// each as the C library makes it.
-scmp_filter_ctx filter_for(Settings const& settings)
+// each as the C library makes it. The one exec allowed is the launcher's
+// own, of path or program_fd, told by the address of its path, which no
+// program's can have but by chance.
+scmp_filter_ctx filter_for(Settings const& settings, char const* path, int program_fd)
 {
 	calls::Record const* const record = calls::record_of(settings.name);
 	if (record == nullptr) {
@@ -99,8 +105,6 @@ scmp_filter_ctx filter_for(Settings const& settings)
 		if (made.contains(kernel.call))
 			system_calls.insert(kernel.system_calls.begin(), kernel.system_calls.end());
 	}
-	// How the launcher starts a program it has opened before hiding /tmp.
-	system_calls.insert("execveat");
 
 	scmp_filter_ctx const filter = seccomp_init(settings.allow_all ? SCMP_ACT_ALLOW : SCMP_ACT_NOTIFY);
 	if (filter == nullptr)
@@ -127,7 +131,17 @@ scmp_filter_ctx filter_for(Settings const& settings)
 	add(on(settings.close_errno), "close", {equal(0, 1)});
 	for (std::string_view const call : system_calls) {
 		std::string const name(call);
-		if (call == "write")
+		auto const address = [](char const* text) {
+			return static_cast<scmp_datum_t>(reinterpret_cast<std::uintptr_t>(text));
+		};
+		if (call == "execve") {
+			if (program_fd >= 0)
+				add(SCMP_ACT_ALLOW, "execveat",
+				    {equal(0, static_cast<scmp_datum_t>(program_fd)),
+				        equal(1, address(empty_path))});
+			else
+				add(SCMP_ACT_ALLOW, "execve", {equal(0, address(path))});
+		} else if (call == "write")
 			add(SCMP_ACT_ALLOW, "write",
 			    {{.arg = 0, .op = SCMP_CMP_GE, .datum_a = 3, .datum_b = 0}});
 		else if (call == "close")
@@ -225,7 +239,7 @@ int start(void* data)
 		refuse("no seccomp filter can be installed");
 	}
 	if (start.program_fd >= 0)
-		syscall(SYS_execveat, start.program_fd, "", start.argv, environ, AT_EMPTY_PATH);
+		syscall(SYS_execveat, start.program_fd, empty_path, start.argv, environ, AT_EMPTY_PATH);
 	else
 		execv(start.path, start.argv);
 	std::fprintf(stderr, "confine: %s: %s\n", start.path, std::strerror(errno));
@@ -344,7 +358,6 @@ int main(int argc, char** argv)
 	char** const program_argv = argv + optind;
 	if (settings.argv0 != nullptr)
 		program_argv[0] = const_cast<char*>(settings.argv0);
-	scmp_filter_ctx const filter = filter_for(settings);
 
 	int program_fd = -1;
 	bool const namespaces = settings.private_tmp || settings.pid_one || !settings.installed.empty();
@@ -395,6 +408,7 @@ int main(int argc, char** argv)
 	if (listener < 0)
 		refuse("/dev/null");
 	close(listener);
+	scmp_filter_ctx const filter = filter_for(settings, path, program_fd);
 	Start start_data{&settings, filter, program_fd, path, program_argv};
 	static char stack[256 * 1024];
 	pid_t const pid
