@@ -34,6 +34,42 @@ inline constexpr Record records[] = {
 inline constexpr std::string_view write_failure[]
     = {"ferror", "fclose", "fprintf", "fputs", "strerror", "errno"};
 
+// The system calls the C library makes for them on Linux, as the launcher
+// allows them (tests/launcher/confine.cpp): every other call a run makes
+// fails it, named. Each name is looked up for the machine run, and one it
+// lacks (arch_prctl off x86, mmap2 on 64-bit machines) is passed over.
+struct Kernel {
+	std::string_view call; // a C library call above, or "start-up"
+	std::span<std::string_view const> system_calls;
+};
+
+// What the loader and the C library's start and end make before main and
+// after it, on every machine: the exec that starts it (the launcher's
+// alone), mapping the libraries it reads (openat, read-only), the thread's
+// set-up, the stack protector's and malloc's seeds.
+inline constexpr std::string_view start_up_calls[] = {"execve", "brk", "mmap", "mmap2", "mprotect", "munmap",
+    "openat", "read", "pread64", "close", "fstat", "fstat64", "newfstatat", "fstatat64", "statx", "access",
+    "faccessat", "faccessat2", "arch_prctl", "set_thread_area", "set_tid_address", "set_robust_list", "rseq",
+    "prlimit64", "ugetrlimit", "getrandom", "exit_group"};
+// stdio's first write asks whether the stream is a terminal (TCGETS alone,
+// see the launcher), then writes it; fclose closes it.
+inline constexpr std::string_view stream_calls[] = {"ioctl", "write", "close"};
+// The clock is read in user space where the kernel maps its vDSO; without
+// one the C library asks the kernel.
+inline constexpr std::string_view clock_calls[]
+    = {"clock_gettime", "clock_gettime64", "time", "gettimeofday"};
+
+inline constexpr Kernel kernel_calls[] = {
+    {"start-up", start_up_calls},
+    {"time", clock_calls},
+    {"printf", stream_calls},
+    {"putchar", stream_calls},
+    {"puts", stream_calls},
+    {"fprintf", stream_calls},
+    {"fputs", stream_calls},
+    {"fclose", stream_calls},
+};
+
 inline Record const* record_of(std::string_view program)
 {
 	auto const found = std::ranges::find(records, program, &Record::program);

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <ctime>
 #include <optional>
 #include <set>
 #include <string>
@@ -229,7 +230,7 @@ TEST_P(UserRun, PrintsWhatAPlainRunPrints)
 	}
 
 	child::Result const plain = child::run(program.name);
-	ASSERT_EQ(plain.status, "exit 0");
+	ASSERT_EQ(plain.status, "exit 0") << plain.err;
 	ASSERT_FALSE(plain.out.empty());
 	child::Result const got = child::run(program.name, options);
 	if (use.sink == Sink::terminal) {
@@ -240,6 +241,76 @@ TEST_P(UserRun, PrintsWhatAPlainRunPrints)
 	}
 	EXPECT_EQ(got.err, "");
 	EXPECT_EQ(got.status, "exit 0");
+}
+
+// Where users run it: from where a package installs it, as the first
+// process of a container, in an empty private /tmp and HOME, or on a
+// terminal with nothing preloaded. Each runs with the real clock and the
+// platform's generator, and prints what a run pinned at the same second
+// prints (again where the second changed meanwhile); none leaves a file
+// behind, which the launcher looks for. Each needs namespaces but the
+// terminal's; where none can be had, the row skips, saying why.
+struct Place {
+	char const* name;
+	bool private_tmp = false;
+	char const* installed_in = nullptr;
+	bool pid_one = false;
+	bool terminal = false;
+};
+
+Place const places[] = {
+    {.name = "InAPrivateTmpAndHome", .private_tmp = true},
+    {.name = "FromUsrGames", .private_tmp = true, .installed_in = "/usr/games"},
+    {.name = "FromUsrBin", .private_tmp = true, .installed_in = "/usr/bin"},
+    {.name = "AsPidOne", .private_tmp = true, .pid_one = true},
+    {.name = "OnATerminalUnpreloaded", .terminal = true},
+};
+
+void PrintTo(Place const& place, std::ostream* out)
+{
+	*out << place.name;
+}
+
+class Confined : public child::RowWithParam<std::tuple<Program, Place>> {};
+
+INSTANTIATE_TEST_SUITE_P(, Confined,
+    testing::Combine(testing::ValuesIn(child::programs()), testing::ValuesIn(places)),
+    program_and_case<Place>);
+
+TEST_P(Confined, PrintsWhatARunAtTheSameSecondPrints)
+{
+	auto const& [program, place] = GetParam();
+	child::Options options;
+	options.no_fakes = true;
+	options.private_tmp = place.private_tmp;
+	if (place.installed_in != nullptr)
+		options.installed_in = place.installed_in;
+	options.pid_one = place.pid_one;
+	if (place.terminal) {
+		if (std::string const reason = child::no_pseudo_terminal_because(); !reason.empty())
+			BRICOLES_SKIP(reason);
+		options.source = Source::terminal;
+		options.sink = Sink::terminal;
+		options.error_on_terminal = true;
+		options.env = interactive_shell;
+	}
+	int const attempts = 10;
+	for (int attempt = 0; attempt < attempts; attempt++) {
+		long long const second = std::time(nullptr);
+		child::Result const got = child::run(program.name, options);
+		if (got.status == "exit " + std::to_string(fake::launcher_refused))
+			BRICOLES_SKIP(got.err);
+		if (std::time(nullptr) != second)
+			continue;
+		child::Options pinned;
+		pinned.clock = second;
+		std::string const expected = child::run(program.name, pinned).out;
+		EXPECT_EQ(place.terminal ? got.terminal : got.out, expected);
+		EXPECT_EQ(got.err, "");
+		EXPECT_EQ(got.status, "exit 0");
+		return;
+	}
+	FAIL() << "the second changed during each of " << attempts << " runs";
 }
 
 class EveryProgram : public child::RowWithParam<Program> {};
@@ -326,9 +397,11 @@ TEST_P(FailingOutputCall, IsReportedOnceWithItsReason)
 	options.close_fails = failing != Failing::writes ? failure.number : 0;
 	options.line_buffered = line_buffered;
 	options.ignored_signal = failure.ignored_signal;
+	options.error_writes = true;
 	child::Result const got = child::run(program.name, options);
 	if (got.status == "exit " + std::to_string(fake::launcher_refused))
 		BRICOLES_SKIP(got.err);
+	EXPECT_EQ(got.error_writes, std::vector<std::string>{got.err}) << "the message in one write(2)";
 	bool const bare = failing == Failing::writes && line_buffered;
 	EXPECT_EQ(got.err,
 	    program.name + write_error + (bare ? "" : std::string(" : ") + failure.text) + "\n");
@@ -339,6 +412,34 @@ TEST_P(FailingOutputCall, IsReportedOnceWithItsReason)
 	} else {
 		EXPECT_EQ(got.out, "");
 	}
+}
+
+// Where standard error fails as well as standard output, a program still
+// exits 1, and writes nothing anywhere: not its message, nor anything in
+// its place. The launcher counts every write to descriptor 2, failed or
+// not, as the socket of packets standard error is here shows each.
+class FailingErrorOutput : public child::RowWithParam<std::tuple<Program, Failure>> {};
+
+INSTANTIATE_TEST_SUITE_P(, FailingErrorOutput,
+    testing::Combine(testing::ValuesIn(child::programs()), testing::ValuesIn(failures)),
+    program_and_case<Failure>);
+
+TEST_P(FailingErrorOutput, StillExitsOneSayingNothing)
+{
+	auto const& [program, failure] = GetParam();
+	child::Options options;
+	options.write_fails = failure.number;
+	options.error_write_fails = failure.number;
+	options.ignored_signal = failure.ignored_signal;
+	options.error_writes = true;
+	options.extra_pipe = true;
+	child::Result const got = child::run(program.name, options);
+	if (got.status == "exit " + std::to_string(fake::launcher_refused))
+		BRICOLES_SKIP(got.err);
+	EXPECT_EQ(got.status, "exit 1");
+	EXPECT_EQ(got.out, "");
+	EXPECT_EQ(got.err, "");
+	EXPECT_EQ(got.extra, "");
 }
 
 struct SinkCase {
@@ -418,10 +519,15 @@ TEST_P(WriteFailure, IsReportedOnceWithTheReasonAndStatus)
 			BRICOLES_SKIP(reason);
 	}
 
+	options.error_writes = true;
 	child::Result const got = child::run(program.name, options);
 	std::string const expected_err
 	    = sink.reason != nullptr ? program.name + write_error + sink.reason : "";
 	EXPECT_EQ(got.err, expected_err);
+	if (!expected_err.empty()) {
+		EXPECT_EQ(got.error_writes, std::vector<std::string>{expected_err})
+		    << "the message in one write(2)";
+	}
 	EXPECT_EQ(got.status, sink.status);
 	if (sink.sink == Sink::pipe) {
 		EXPECT_FALSE(got.out.empty());

@@ -41,7 +41,7 @@ void write_count()
 	char const* const path = std::getenv(fake::count_env);
 	if (path == nullptr)
 		return;
-	int const fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+	int const fd = open(path, fake::count_open_flags | O_CLOEXEC);
 	if (fd < 0)
 		return;
 	char text[48];

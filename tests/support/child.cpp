@@ -98,6 +98,11 @@ std::string no_faketime_because()
 	return "";
 }
 
+bool runs_confined()
+{
+	return built::emulator.empty();
+}
+
 bool skips_fail()
 {
 	char const* const value = std::getenv("BRICOLES_NO_SKIP");
@@ -143,24 +148,43 @@ struct CommandLine {
 
 // Under an emulator, the program is its argument, and so it is the
 // launcher's where one is asked for; faketime runs either.
-CommandLine command_line(std::string const& path, Options const& options)
+CommandLine command_line(std::string const& path, Program const& program, Options const& options)
 {
 	std::vector<std::string> args;
 	if (options.faketime)
 		args.insert(args.end(), {built::faketime, "-f", *options.faketime});
 	args.insert(args.end(), std::begin(built::emulator), std::end(built::emulator));
-	bool const launched = options.write_fails != 0 || options.close_fails != 0;
-	if (launched)
-		args.insert(args.end(),
-		    {built::close_fails, std::to_string(options.write_fails),
-		        std::to_string(options.close_fails)});
+	bool const asked = options.write_fails != 0 || options.close_fails != 0
+	    || options.error_write_fails != 0 || options.private_tmp || options.installed_in
+	    || options.pid_one;
+	// faketime's library makes calls of its own in the program.
+	if (options.faketime && asked)
+		throw std::invalid_argument("faketime's runs are not the launcher's");
+	bool const launched = asked || (runs_confined() && !options.faketime);
+	if (launched) {
+		args.insert(args.end(), {built::launcher, "-r", program.name});
+		if (built::instrumented)
+			args.emplace_back("-a");
+		for (auto const& [option, number] : {std::pair{"-w", options.write_fails},
+		         {"-c", options.close_fails}, {"-e", options.error_write_fails}}) {
+			if (number != 0)
+				args.insert(args.end(), {option, std::to_string(number)});
+		}
+		if (options.private_tmp)
+			args.emplace_back("-n");
+		if (options.installed_in)
+			args.insert(args.end(), {"-i", *options.installed_in + "/" + program.name});
+		if (options.pid_one)
+			args.emplace_back("-p");
+		if (options.argv0)
+			args.insert(args.end(), {"-0", *options.argv0});
+	}
 	bool const runs_itself = args.empty();
-	if (options.argv0 && !runs_itself) {
-		// qemu-user takes the guest's argv[0] as an option; faketime and
-		// the launcher pass on the path they run.
-		if (options.faketime || launched)
-			throw std::invalid_argument(
-			    "argv[0] is the path where faketime or the launcher runs a program");
+	if (options.argv0 && !runs_itself && !launched) {
+		// qemu-user takes the guest's argv[0] as an option; faketime
+		// passes on the path it runs.
+		if (options.faketime)
+			throw std::invalid_argument("argv[0] is the path where faketime runs a program");
 		args.insert(args.end(), {"-0", *options.argv0});
 	}
 	args.push_back(path);
@@ -195,7 +219,8 @@ std::vector<std::string> fakes(Options const& options, std::string const& count_
 		    std::string("the preload's directory holds ':' or ';': ") + built::preload_dir);
 	if (options.faketime)
 		return {"TZ=UTC"};
-	if (options.no_fakes)
+	// Nor in a private /tmp, which would keep the count.
+	if (options.no_fakes || options.private_tmp)
 		return {};
 	return {
 	    std::string("LD_LIBRARY_PATH=") + built::preload_dir,
@@ -283,7 +308,7 @@ private:
 
 // Reads the child's standard output, standard error and terminal until the
 // child has closed them all.
-void read_until_closed(Streams& streams, Result& result, Deadline const& deadline)
+void read_until_closed(Streams& streams, Result& result, Deadline const& deadline, bool record_error_writes)
 {
 	// A terminal reports its end as EIO once every child's descriptor of it
 	// is closed.
@@ -309,6 +334,8 @@ void read_until_closed(Streams& streams, Result& result, Deadline const& deadlin
 			ssize_t const n = read(fds[i].fd, buffer, sizeof buffer);
 			if (n > 0) {
 				into[i]->append(buffer, static_cast<size_t>(n));
+				if (i == 1 && record_error_writes)
+					result.error_writes.emplace_back(buffer, static_cast<size_t>(n));
 			} else if (n == 0 || errno != EINTR) {
 				ends[i]->close();
 				fds[i].fd = -1;
@@ -353,7 +380,7 @@ Result run(std::string_view name, Options const& options)
 	Program const& program = find(name);
 	TemporaryFile const count;
 	ProgramPath const path(program, options.through_symlink);
-	CommandLine command = command_line(path.get(), options);
+	CommandLine command = command_line(path.get(), program, options);
 	std::vector<std::string> env = environment(program, options, count.path());
 	Streams streams(options);
 
@@ -365,7 +392,7 @@ Result run(std::string_view name, Options const& options)
 
 	Result result;
 	Deadline const deadline(name, pid, options.deadline);
-	read_until_closed(streams, result, deadline);
+	read_until_closed(streams, result, deadline, options.error_writes);
 	result.status = describe(wait_for_end(pid, result, deadline));
 	count.read_numbers(result.draws, result.seedings, result.seed);
 	if (options.sink == Sink::file)

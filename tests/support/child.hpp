@@ -64,6 +64,11 @@ std::string no_faketime_because();
 // the rows need is installed.
 bool skips_fail();
 
+// Every run but faketime's is confined by the launcher
+// (tests/launcher/confine.cpp) to the system calls of tests/calls.hpp, where
+// the suite runs the programs itself rather than through an emulator.
+bool runs_confined();
+
 // Every run pins the clock, at this second unless the test names another,
 // so that no verdict depends on when the suite runs.
 inline constexpr long long pinned_second = 1766397600; // 2025-12-22 10:00:00 UTC
@@ -110,13 +115,23 @@ struct Options {
 	std::optional<std::vector<int>> draws; // what rand() returns, in order
 	Source source = Source::null;
 	Sink sink = Sink::pipe;
-	bool error_on_terminal = false;    // standard error on the terminal too, where one is given
-	std::optional<WindowSize> window;  // the terminal's size, where one is given
-	bool line_buffered = false;        // standard output flushed at each newline, as stdbuf -oL does
-	int ignored_signal = 0;            // otherwise every signal is at its default
-	bool extra_pipe = false;           // a pipe's write end as descriptor 3
-	int write_fails = 0;               // write(2) to descriptor 1 fails with this errno, where not 0
-	int close_fails = 0;               // close(2) of descriptor 1 fails with this errno, where not 0
+	bool error_on_terminal = false;   // standard error on the terminal too, where one is given
+	std::optional<WindowSize> window; // the terminal's size, where one is given
+	bool line_buffered = false;       // standard output flushed at each newline, as stdbuf -oL does
+	int ignored_signal = 0;           // otherwise every signal is at its default
+	bool extra_pipe = false;          // a pipe's write end as descriptor 3
+	int write_fails = 0;              // write(2) to descriptor 1 fails with this errno, where not 0
+	int close_fails = 0;              // close(2) of descriptor 1 fails with this errno, where not 0
+	int error_write_fails = 0;        // write(2) to descriptor 2 fails with this errno, where not 0
+	bool error_writes = false;        // standard error a socket of packets, each write(2) one
+	// Where users may run it, each in namespaces of its own: in an empty
+	// private /tmp (HOME and TMPDIR in it, which the launcher finds empty
+	// still at its end), from an installed path (/usr/games/<program>), or
+	// as PID 1. Where namespaces cannot be had, the launcher exits
+	// fake::launcher_refused, saying why.
+	bool private_tmp = false;
+	std::optional<std::string> installed_in; // a directory: /usr/games, /usr/bin
+	bool pid_one = false;
 	std::chrono::seconds deadline{20}; // past it the child is killed, and run() throws
 	// Run as "TZ=UTC faketime -f STAMP PROGRAM": faketime's clock rather than
 	// the suite's fakes, which are not loaded.
@@ -133,11 +148,12 @@ struct Result {
 	std::string err;
 	std::string
 	    terminal; // what arrived on the terminal, where one was given (stdout's and, if asked, stderr's)
-	std::string status;  // "exit N" or "signal NAME"
-	int draws = -1;      // rand() calls made; -1 if the count was never written
-	int seedings = -1;   // srand() calls made; -1 likewise
-	long long seed = -1; // the first srand()'s seed (0 where none); -1 likewise
-	std::string extra;   // what arrived on the extra pipe
+	std::string status;                    // "exit N" or "signal NAME"
+	int draws = -1;                        // rand() calls made; -1 if the count was never written
+	int seedings = -1;                     // srand() calls made; -1 likewise
+	long long seed = -1;                   // the first srand()'s seed (0 where none); -1 likewise
+	std::string extra;                     // what arrived on the extra pipe
+	std::vector<std::string> error_writes; // standard error's writes, one by one, where asked
 };
 
 // How gtest names these in test lists and failure messages.

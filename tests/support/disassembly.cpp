@@ -6,7 +6,9 @@
 #include "child.hpp"
 
 #include <algorithm>
+#include <fstream>
 #include <initializer_list>
+#include <iterator>
 #include <sstream>
 #include <string_view>
 
@@ -23,6 +25,15 @@ struct Rule {
 	char const* what;
 };
 
+// An instruction's bytes, each under its mask, looked for at every byte of
+// the executable segments, where code of variable length can hide one in
+// another's immediate, reached by a jump into it.
+struct Pattern {
+	std::initializer_list<std::pair<unsigned char, unsigned char>> bytes; // value, mask
+	char const* instruction;
+	char const* what;
+};
+
 // The machines one disassembler reads, the names it goes by (the target
 // triplet's binutils first, the package saying where it comes from), and
 // what is looked for there.
@@ -31,16 +42,33 @@ struct Family {
 	std::initializer_list<char const*> tools;
 	char const* package;
 	std::initializer_list<Rule> rules;
+	std::initializer_list<Pattern> patterns = {};
 };
 
 char const* const system_call = "a system call";
 char const* const counter = "a read of the processor's clock, counters or generator";
+char const* const identity = "a read of the processor's identity or number";
+
+constexpr unsigned char all = 0xff;
 
 Family const families[] = {
     {{EM_X86_64, EM_386}, {"x86_64-linux-gnu-objdump", "i686-linux-gnu-objdump"}, "binutils",
         {{"syscall", "", system_call}, {"sysenter", "", system_call}, {"int", "$0x80", system_call},
-            {"rdtsc", "", counter}, {"rdtscp", "", counter}, {"rdpmc", "", counter}, {"rdrand", "", counter},
-            {"rdseed", "", counter}, {"rdpid", "", counter}}},
+            {"call", "*%gs:0x10", system_call}, {"rdtsc", "", counter}, {"rdtscp", "", counter},
+            {"rdpmc", "", counter}, {"rdrand", "", counter}, {"rdseed", "", counter}, {"rdpid", "", identity},
+            {"cpuid", "", identity}, {"lsl", "", identity}, {"xgetbv", "", identity}},
+        {{{{0x0f, all}, {0x05, all}}, "syscall", system_call},
+            {{{0x0f, all}, {0x34, all}}, "sysenter", system_call},
+            {{{0xcd, all}, {0x80, all}}, "int $0x80", system_call},
+            {{{0x65, all}, {0xff, all}, {0x15, all}, {0x10, all}, {0, all}, {0, all}, {0, all}},
+                "call *%gs:0x10", system_call},
+            {{{0x0f, all}, {0x31, all}}, "rdtsc", counter},
+            {{{0x0f, all}, {0x01, all}, {0xf9, all}}, "rdtscp", counter},
+            {{{0x0f, all}, {0x33, all}}, "rdpmc", counter},
+            // rdrand, rdseed and rdpid: 0f c7 with a register operand, /6 or /7.
+            {{{0x0f, all}, {0xc7, all}, {0xf0, 0xf0}}, "rdrand, rdseed or rdpid", counter},
+            {{{0x0f, all}, {0xa2, all}}, "cpuid", identity}, {{{0x0f, all}, {0x03, all}}, "lsl", identity},
+            {{{0x0f, all}, {0x01, all}, {0xd0, all}}, "xgetbv", identity}}},
     {{EM_AARCH64}, {"aarch64-linux-gnu-objdump"}, "binutils-aarch64-linux-gnu",
         {{"svc", "", system_call}, {"mrs", "cntvct_el0", counter}, {"mrs", "cntpct_el0", counter},
             {"mrs", "cntvctss_el0", counter}, {"mrs", "cntpctss_el0", counter},
@@ -114,6 +142,38 @@ std::vector<std::string> words_of(std::string const& instruction)
 	return words;
 }
 
+// Each pattern at every byte of the executable segments, in the bytes the
+// file holds for them.
+void scan_every_byte(std::string const& path, elf::Facts const& elf, Family const& family, Reading& reading)
+{
+	std::ifstream in(path, std::ios::binary);
+	std::string const bytes(std::istreambuf_iterator<char>(in), {});
+	for (elf::Facts::Segment const& segment : elf.executable) {
+		size_t const end = std::min(bytes.size(), segment.offset + segment.size);
+		for (size_t at = segment.offset; at < end; at++) {
+			for (Pattern const& pattern : family.patterns) {
+				if (at + pattern.bytes.size() > end)
+					continue;
+				size_t i = 0;
+				for (auto const& [value, mask] : pattern.bytes) {
+					if ((static_cast<unsigned char>(bytes[at + i]) & mask) != value)
+						break;
+					i++;
+				}
+				if (i != pattern.bytes.size())
+					continue;
+				std::ostringstream address;
+				address << "0x" << std::hex << segment.address + (at - segment.offset);
+				if (std::ranges::none_of(reading.found,
+				        [&](Found const& found) { return found.address == address.str(); }))
+					reading.found.push_back({address.str(), "",
+					    std::string(pattern.instruction) + ", at any byte",
+					    pattern.what});
+			}
+		}
+	}
+}
+
 } // namespace
 
 Reading read(std::string const& path, elf::Facts const& elf)
@@ -139,7 +199,11 @@ Reading read(std::string const& path, elf::Facts const& elf)
 		tools.emplace_back("objdump");
 	std::optional<child::ToolResult> ran;
 	for (std::string const& tool : tools) {
-		ran = child::run_tool({tool, "--disassemble", "--no-show-raw-insn", "--wide", path});
+		std::vector<std::string> args{tool, "--disassemble-all", "--no-show-raw-insn", "--wide"};
+		for (std::string const& section : elf.executable_sections)
+			args.insert(args.end(), {"--section", section});
+		args.push_back(path);
+		ran = child::run_tool(args);
 		if (ran) {
 			if (ran->status != 0)
 				reading.failure = tool + " failed:\n" + ran->output;
@@ -188,6 +252,8 @@ Reading read(std::string const& path, elf::Facts const& elf)
 	}
 	if (reading.instructions == 0)
 		reading.failure = tools.front() + " disassembled no instruction:\n" + ran->output;
+	if (family->patterns.size() != 0)
+		scan_every_byte(path, elf, *family, reading);
 	return reading;
 }
 

@@ -79,6 +79,11 @@ Facts::Facts(std::string const& path)
 			interpreter.assign(bytes + offset, length - 1);
 			break;
 		}
+		case PT_LOAD:
+			if ((segment.p_flags & PF_X) != 0)
+				executable.push_back({as_size(segment.p_offset, "segment"),
+				    as_size(segment.p_filesz, "segment"), segment.p_vaddr});
+			break;
 		case PT_GNU_RELRO:
 			relro = true;
 			break;
@@ -100,6 +105,20 @@ Facts::Facts(std::string const& path)
 			fail("section header");
 		if (section_header.sh_type == SHT_SYMTAB)
 			symbol_table = true;
+		if ((section_header.sh_flags & SHF_ALLOC) != 0 && section_header.sh_type != SHT_NOBITS
+		    && section_header.sh_size != 0
+		    && std::ranges::any_of(executable, [&](Segment const& segment) {
+			       return section_header.sh_offset >= segment.offset
+			           && section_header.sh_offset < segment.offset + segment.size;
+		       })) {
+			size_t names = 0;
+			char const* const name = elf_getshdrstrndx(elf.get(), &names) == 0
+			    ? elf_strptr(elf.get(), names, section_header.sh_name)
+			    : nullptr;
+			if (name == nullptr)
+				fail("section name");
+			executable_sections.emplace_back(name);
+		}
 		if (section_header.sh_type == SHT_DYNSYM) {
 			symbols = section;
 			symbols_header = section_header;

@@ -24,6 +24,17 @@ struct Facts {
 	GElf_Xword flags_1 = 0;
 	std::vector<std::string> needed;
 	bool symbol_table = false; // a .symtab, which strip removes
+	// What the loader maps executable (PT_LOAD with PF_X), where in the file
+	// and in memory, and the sections whose bytes lie in it: .text and its
+	// neighbours, and all that a link with -z noseparate-code puts beside
+	// them (.rodata, the headers).
+	struct Segment {
+		size_t offset;
+		size_t size;
+		GElf_Addr address;
+	};
+	std::vector<Segment> executable;
+	std::vector<std::string> executable_sections;
 	// What the executable takes from the libraries it needs: its undefined
 	// dynamic symbols, functions and data, and the data it holds a copy of
 	// (stdout, say, copied in by a copy relocation), each with its version.

@@ -20,7 +20,16 @@ constexpr std::string_view typed_ahead = "4\n";
 
 Streams::Streams(Options const& options)
 {
-	std::tie(err, err_sink_) = pipe_or_fail();
+	if (options.error_writes) {
+		int ends[2];
+		if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0)
+			fail("socketpair");
+		err = Fd(ends[0], "socketpair");
+		err_sink_ = Fd(ends[1], "socketpair");
+		shutdown(err.get(), SHUT_WR);
+	} else {
+		std::tie(err, err_sink_) = pipe_or_fail();
+	}
 	if (options.source == Source::terminal || options.sink == Sink::terminal)
 		give_terminal(options);
 	open_source(options.source);
