@@ -112,8 +112,8 @@ widths)
 		# width-2, a margin on the right.
 		length=$((width * 39 / 40))
 		[ "$length" -le $((width - 2)) ] || length=$((width - 2))
-		copy=$(printf '.nr LL %sn\n.nr LT %sn\n.ad b\n%s' "$length" "$length" "$text")
-		printf '%s\n%s\n' "$copy" "$copy" >>"$work/copies"
+		printf '.nr LL %sn\n.nr LT %sn\n.ad b\n%s\n' "$length" "$length" "$text" \
+			"$length" "$length" "$text" >>"$work/copies"
 		mandoc_tty -Tutf8 -O width="$length" "$work/page" >>"$work/mandoc"
 		width=$((width + 1))
 	done
