@@ -53,12 +53,10 @@ function finish(    i) {
 		hyphenation_end()
 		last_word_end()
 		if (width == alone) {
-			# The alone rendering's footer, and the blank line before
-			# it, end only the last copy.
-			while (alone_lines > 0 && (alone_text[alone_lines] ~ /^ *$/ || title_or_footer(alone_text[alone_lines])))
-				alone_lines--
-			while (kept > 0 && kept_text[kept] ~ /^ *$/)
-				kept--
+			# groff 1.22 ends only the last copy with the footer;
+			# 1.23 ends each with it and a rule of "─".
+			alone_lines = before_footer(alone_text, alone_lines)
+			kept = before_footer(kept_text, kept)
 			for (i = 1; i <= alone_lines || i <= kept; i++)
 				if (i > alone_lines || i > kept || alone_text[i] != kept_text[i]) {
 					fault("copies", i, "the copy set after others differs from the page set alone:\n  " \
@@ -70,8 +68,12 @@ function finish(    i) {
 	lines_end()
 	one_line_end()
 }
-function title_or_footer(text) {
-	return text ~ /^[^ ].*\([0-9]\) *$/
+# The number of lines before the footer, the blank lines around it, and
+# a rule after it.
+function before_footer(text, n) {
+	while (n > 0 && (text[n] ~ /^ *$/ || text[n] ~ /^[^ ].*\([0-9]\) *$/ || text[n] ~ /^(\342\224\200)+$/))
+		n--
+	return n
 }
 # The page's source: its variables, its lone italic letters (" k n "),
 # and the numbers it ties to the word before them as labels ("hole\ 5"),
