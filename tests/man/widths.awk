@@ -122,16 +122,14 @@ part == "page" {
 # A warning names the line of check-man.sh's input: two lines, then each
 # copy, three lines before the page.
 part == "warnings" {
-	width = first
-	formatter = "groff"
-	line = 0
-	if (match($0, /:[0-9]+:/)) {
-		line = substr($0, RSTART + 1, RLENGTH - 2) - 3
-		width = first + int(int(line / (page_lines + 3)) / 2)
-		line = line % (page_lines + 3) - 2
-	}
-	printf "%s at MANWIDTH=%d under groff, line %d of the page: %s\n", page, width, line, $0
 	bad = 1
+	if (!match($0, /:[0-9]+:/)) {
+		printf "%s under groff: %s\n", page, $0
+		next
+	}
+	line = substr($0, RSTART + 1, RLENGTH - 2) - 3
+	printf "%s at MANWIDTH=%d under groff, line %d of the page: %s\n", page, \
+	    first + int(int(line / (page_lines + 3)) / 2), line % (page_lines + 3) - 2, $0
 	next
 }
 # A run of blank lines counts as one: the rules see no more.
