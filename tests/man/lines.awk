@@ -22,9 +22,11 @@ function mark(text, what, with,    at, out) {
 # A justified line (as wide as the page, and not its paragraph's last)
 # whose gaps average more than 2.5 blanks, and whose stretch, the blanks
 # beyond one a gap (two after a stop), is more than 15. Justifying adds at
-# most the length of the word that did not fit: ls(1), cp(1), mv(1) or
-# cat(1), at any width, stretch a line by more than 15 blanks only before
-# a long unbreakable group, and then 2.5 blanks a gap or more shows.
+# most the length of the word that did not fit. Set by man at 50 to 140
+# columns, coreutils' pages (ls(1), cp(1), mv(1), cat(1), date(1) ...)
+# stretch lines by up to 15 blanks often, and by more only before a long
+# unbreakable group (a URL, a format, an option with its value); at 60
+# and 80 columns ls, cp, mv and cat each have one such line, all at 60.
 function stretched(line, whole, whole_at,    n, words, blanks, stops, i) {
 	n = split(line, words, / +/)
 	blanks = columns(line)
