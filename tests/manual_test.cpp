@@ -9,6 +9,7 @@
 #include "built.hpp"
 #include "calls.hpp"
 #include "child.hpp"
+#include "pages.hpp"
 #include "row.hpp"
 #include "skip.hpp"
 
@@ -17,7 +18,6 @@
 #include <fcntl.h>
 #include <semaphore.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -25,7 +25,6 @@
 #include <cstring>
 #include <ctime>
 #include <iterator>
-#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -66,36 +65,13 @@ std::string plain(std::string const& roff, std::string const& where)
 	return text;
 }
 
-// The page's lines, read as man reads an installed page: through gzip
-// where it is compressed (zlib reads an uncompressed file as it is).
-std::vector<std::string> lines_of(std::string const& path)
-{
-	std::unique_ptr<gzFile_s, int (*)(gzFile)> const in(gzopen(path.c_str(), "rb"), gzclose);
-	if (!in)
-		throw std::runtime_error(path + ": cannot be read");
-	std::string text;
-	char buffer[4096];
-	int n;
-	while ((n = gzread(in.get(), buffer, sizeof buffer)) > 0)
-		text.append(buffer, static_cast<size_t>(n));
-	if (n < 0)
-		throw std::runtime_error(path + ": cannot be read: " + gzerror(in.get(), &n));
-	std::vector<std::string> lines;
-	for (size_t start = 0; start < text.size();) {
-		size_t const end = text.find('\n', start);
-		lines.push_back(text.substr(start, end - start));
-		start = end == std::string::npos ? text.size() : end + 1;
-	}
-	return lines;
-}
-
 std::vector<Example> examples_of(std::string const& path)
 {
 	std::vector<Example> examples;
 	bool inside = false;      // between .EX and .EE
 	bool has_command = false; // the block has shown its first command
 	int number = 0;
-	for (std::string const& line : lines_of(path)) {
+	for (std::string const& line : pages::source_lines(path)) {
 		number++;
 		std::string const where = path + ":" + std::to_string(number);
 		if (line == ".EX") {
@@ -300,7 +276,7 @@ TEST_P(ManualText, ShowsTheMessageItsProgramPrintsWhenItCannotWrite)
 	std::string const message = got.err.substr(0, got.err.find('\n'));
 	ASSERT_FALSE(message.empty()) << program << " into a full device printed nothing on standard error";
 	bool shown = false;
-	for (std::string const& line : lines_of(path))
+	for (std::string const& line : pages::source_lines(path))
 		shown = shown || readable(line).find(message) != std::string::npos;
 	EXPECT_TRUE(shown) << path << " does not show the message \"" << message << "\", the first line "
 	                   << program << " prints on standard error into a full device (on one line of the "

@@ -5,12 +5,16 @@
 // program's page has, in their order; its synopsis and sections claim no
 // option; the exit statuses it gives are those the programs' runs end with;
 // its SEE ALSO sends the reader only to pages that are installed with it;
-// and every translation states the English page's facts, section by
-// section. The facts are read from the page as mandoc renders it, so that
-// rewording, line breaks and markup change none of them.
+// every translation states the English page's facts, section by section;
+// and each page states every claim of tests/page_claims.hpp that a run
+// bears out. The facts are read from the page as mandoc renders it
+// (support/pages.cpp), so that rewording, line breaks and markup change
+// none of them.
 
 #include "built.hpp"
 #include "child.hpp"
+#include "page_claims.hpp"
+#include "pages.hpp"
 #include "row.hpp"
 #include "skip.hpp"
 
@@ -18,11 +22,18 @@
 
 #include <signal.h>
 #include <string.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstddef>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
 #include <iterator>
+#include <map>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <set>
@@ -35,6 +46,9 @@
 #include <vector>
 
 namespace {
+
+using pages::rendered;
+using pages::Section;
 
 // The sections of a program's page, in man-pages(7)'s order, by their
 // English names (each other language's are in man/<language>.cmake, in
@@ -117,80 +131,41 @@ ExternalPage const external_pages[] = {
     {"console-setup", "5", "console-setup"},
 };
 
-// A signal's number where an architecture's differs from the common one,
-// which a page may state beside it, naming the architecture.
+// A signal's number on the architectures where it differs from the common
+// one, as tests/signal-numbers gives it (CI holds that table to each
+// architecture's <signal.h>): a page gives the status there beside the
+// common one, naming the architectures.
 struct SignalNumber {
-	char const* signal;
+	std::string signal;
 	int number;
-	char const* architecture;
+	std::string name;                       // what the pages call the architectures
+	std::vector<std::string> architectures; // Debian's names
 };
 
-SignalNumber const other_signal_numbers[] = {
-    {"SIGXFSZ", 31, "MIPS"},
-};
-
-struct Section {
-	std::string name;
-	std::vector<std::string> lines; // as rendered, one a paragraph
-};
-
-// The page as mandoc renders it for a terminal, without its fonts, each
-// paragraph on one line of its widest, 1000 columns, its unbreakable and
-// narrow spaces turned into spaces: its sections, without the header and
-// footer lines. A paragraph near that width may have been broken, so it is
-// an error. nullopt where mandoc is not installed.
-std::optional<std::vector<Section>> rendered(std::string const& path)
+std::vector<SignalNumber> const& other_signal_numbers()
 {
-	std::optional<child::ToolResult> const ran
-	    = child::run_tool({"mandoc", "-T", "utf8", "-O", "width=1000", path});
-	if (!ran)
-		return std::nullopt;
-	if (ran->status != 0)
-		throw std::runtime_error("mandoc " + path + " failed: " + ran->output);
-	std::string text;
-	for (char const c : ran->output) {
-		if (c != '\b') {
-			text += c;
-			continue;
+	static std::vector<SignalNumber> const table = [] {
+		std::string const path = std::string(built::source_dir) + "/tests/signal-numbers";
+		std::ifstream in(path);
+		if (!in)
+			throw std::runtime_error(path + " cannot be read");
+		std::vector<SignalNumber> rows;
+		for (std::string line; std::getline(in, line);) {
+			if (line.empty() || line[0] == '#')
+				continue;
+			std::istringstream fields(line);
+			SignalNumber row;
+			fields >> row.signal >> row.number >> row.name;
+			for (std::string arch; fields >> arch;)
+				row.architectures.push_back(arch);
+			if (!fields.eof() || row.architectures.empty())
+				throw std::runtime_error(
+				    path + ": not \"SIGNAL NUMBER NAME ARCHITECTURE...\": " + line);
+			rows.push_back(row);
 		}
-		// An overstruck character: drop what it overstrikes, a whole UTF-8
-		// sequence.
-		while (!text.empty() && (static_cast<unsigned char>(text.back()) & 0xC0) == 0x80)
-			text.pop_back();
-		if (!text.empty())
-			text.pop_back();
-	}
-	for (char const* space : {"\u00a0", "\u202f", "\u2009"}) {
-		for (size_t at; (at = text.find(space)) != std::string::npos;)
-			text.replace(at, strlen(space), " ");
-	}
-	std::vector<std::string> lines;
-	std::istringstream in(text);
-	for (std::string line; std::getline(in, line);) {
-		while (!line.empty() && line.back() == ' ')
-			line.pop_back();
-		lines.push_back(line);
-	}
-	while (!lines.empty() && lines.back().empty())
-		lines.pop_back();
-	if (lines.size() < 2)
-		throw std::runtime_error("mandoc " + path + " rendered no page: " + ran->output);
-	std::vector<Section> sections;
-	for (size_t i = 1; i + 1 < lines.size(); i++) {
-		std::string const& line = lines[i];
-		if (line.empty())
-			continue;
-		if (std::ranges::count_if(line, [](char c) { return (c & 0xC0) != 0x80; }) > 900)
-			throw std::runtime_error(
-			    path + ": a paragraph too long to be read on one line: " + line);
-		if (line[0] != ' ')
-			sections.push_back({line, {}});
-		else if (sections.empty())
-			throw std::runtime_error(path + ": text before the first section: " + line);
-		else
-			sections.back().lines.push_back(line.substr(line.find_first_not_of(' ')));
-	}
-	return sections;
+		return rows;
+	}();
+	return table;
 }
 
 std::vector<Section> sections_of(std::string const& path)
@@ -213,8 +188,8 @@ bool is_word_character(char c)
 }
 
 // Every decimal number of the text, a whole word (not the digits of
-// U+00E9 or of x86), its groups of three digits joined ("1 001" is 1001, as
-// French writes it).
+// U+00E9 or of x86), its groups of three digits joined ("1 001" and "1,001"
+// are 1001, as French and English write it).
 std::vector<std::string> numbers_in(std::vector<std::string> const& lines)
 {
 	std::vector<std::string> numbers;
@@ -228,7 +203,7 @@ std::vector<std::string> numbers_in(std::vector<std::string> const& lines)
 				end++;
 			std::string number = line.substr(i, end - i);
 			for (bool grouped = number.size() <= 3; grouped;) {
-				grouped = end + 4 <= line.size() && line[end] == ' '
+				grouped = end + 4 <= line.size() && (line[end] == ' ' || line[end] == ',')
 				    && std::all_of(line.begin() + static_cast<long>(end) + 1,
 				        line.begin() + static_cast<long>(end) + 4,
 				        [](char c) {
@@ -250,6 +225,31 @@ std::vector<std::string> numbers_in(std::vector<std::string> const& lines)
 	}
 	std::ranges::sort(numbers);
 	return numbers;
+}
+
+// A paragraph's sentences, each ending at a full stop followed by a space,
+// so that facts are looked for where they are stated together.
+std::vector<std::string> sentences_of(std::string const& paragraph)
+{
+	std::vector<std::string> sentences;
+	std::size_t start = 0;
+	for (std::size_t end; (end = paragraph.find(". ", start)) != std::string::npos; start = end + 2)
+		sentences.push_back(paragraph.substr(start, end + 1 - start));
+	if (start < paragraph.size())
+		sentences.push_back(paragraph.substr(start));
+	return sentences;
+}
+
+// Whether the text holds the word, not as part of a longer one.
+bool has_word(std::string const& text, std::string const& word)
+{
+	for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
+		std::size_t const end = at + word.size();
+		if ((at == 0 || !is_word_character(text[at - 1]))
+		    && (end == text.size() || !is_word_character(text[end])))
+			return true;
+	}
+	return false;
 }
 
 // The signals' names, scanned by hand rather than with <regex>, whose code
@@ -400,7 +400,8 @@ TEST_P(PageContract, SynopsisIsTheNameAlone)
 }
 
 // Each entry is another program's page, or one the table above says which
-// Debian package installs, found by man where that package is installed.
+// Debian package installs, found by man in its section wherever man finds
+// a page of that name.
 TEST_P(PageContract, SeeAlsoNamesInstalledPages)
 {
 	std::string const path = GetParam().path;
@@ -434,21 +435,46 @@ TEST_P(PageContract, SeeAlsoNamesInstalledPages)
 		    = child::run_tool({"man", "-w", entry.section, entry.name});
 		if (found && found->status == 0)
 			continue;
-		std::optional<child::ToolResult> const package
-		    = child::run_tool({"dpkg-query", "-W", "-f", "${db:Status-Status}", external->package});
-		if (package && package->output == "installed")
+		// Without its section, man finds the page where its package is
+		// installed, whatever the package manager: then the entry's
+		// section is wrong. Where it finds none, the package is not there.
+		std::optional<child::ToolResult> const anywhere = child::run_tool({"man", "-w", entry.name});
+		if (anywhere && anywhere->status == 0)
 			ADD_FAILURE()
 			    << path << ": SEE ALSO names " << shown << ", which man -w does not find, "
-			    << "though " << external->package
-			    << " is installed: " << (found ? found->output : "man is not installed");
+			    << "though it finds " << entry.name << " elsewhere: " << anywhere->output;
 		else
 			unverified += " " + shown + " (" + external->package + ")";
 	}
 	if (!unverified.empty())
 		BRICOLES_SKIP(path
-		    + ": SEE ALSO's pages not checked, since their Debian packages are not "
-		      "installed:"
+		    + ": SEE ALSO's pages not checked, since man finds no page of their names (not "
+		      "installed here; their Debian packages):"
 		    + unverified);
+}
+
+// Wherever a page refers to section 6, in its text or its SEE ALSO, it
+// refers to one of the programs: section 6 here is theirs alone.
+TEST_P(PageContract, RefersInSection6OnlyToThePrograms)
+{
+	std::string const path = GetParam().path;
+	std::optional<std::vector<Section>> const sections = rendered(path);
+	if (!sections)
+		BRICOLES_SKIP("mandoc is not installed (Debian's mandoc)");
+	for (Section const& section : *sections)
+		for (std::string const& line : section.lines)
+			for (std::size_t at = line.find("(6)"); at != std::string::npos;
+			     at = line.find("(6)", at + 1)) {
+				std::size_t start = at;
+				while (start > 0 && is_word_character(line[start - 1]))
+					start--;
+				std::string const name = line.substr(start, at - start);
+				EXPECT_NE(std::ranges::find(child::programs(), name,
+				              [](child::Program const& p) { return std::string(p.name); }),
+				    child::programs().end())
+				    << path << ": " << section.name << " refers to " << name
+				    << "(6), which is no program of programs.list: " << line;
+			}
 }
 
 // What every run of a program ends with, over every kind of output the
@@ -508,9 +534,10 @@ INSTANTIATE_TEST_SUITE_P(Skeleton, PageExitStatus, testing::ValuesIn(built::skel
 
 // The section lists the exit statuses, each at the head of its paragraph,
 // and gives the shell's 128 plus the number of each signal that ends a
-// run. Any other number there fails: a status no run gives, a signal's
-// number that is not this system's (nor an architecture's that the section
-// names), a base other than 128.
+// run, and where tests/signal-numbers gives a signal another number on
+// other architectures, that status in a sentence naming them. Any other
+// number there fails: a status no run gives, a signal's number that is not
+// this system's nor in that table, a base other than 128.
 TEST_P(PageExitStatus, GivesTheStatusesTheRunsGive)
 {
 	std::string const path = GetParam().path;
@@ -530,21 +557,34 @@ TEST_P(PageExitStatus, GivesTheStatusesTheRunsGive)
 		int const number = signal_number(signal);
 		statuses.insert(128 + number);
 		numbers.insert({128, number, 128 + number});
-		for (SignalNumber const& other : other_signal_numbers)
-			if (signal == other.signal && number != other.number) {
-				numbers.insert({other.number, 128 + other.number});
-				std::vector<std::string> const stated = numbers_in(section->lines);
-				bool const named
-				    = std::ranges::any_of(section->lines, [&](std::string const& line) {
-					      return line.find(other.architecture) != std::string::npos;
-				      });
-				for (int const n : {other.number, 128 + other.number})
-					EXPECT_TRUE(named
-					    || std::ranges::find(stated, std::to_string(n)) == stated.end())
-					    << path << ": " << section->name << " gives " << n << " ("
-					    << signal << " on " << other.architecture << ") without naming "
-					    << other.architecture;
-			}
+		for (SignalNumber const& other : other_signal_numbers()) {
+			if (signal != other.signal || number == other.number)
+				continue;
+			// Given, with the architectures named, in the same sentence.
+			int const status = 128 + other.number;
+			numbers.insert({other.number, status});
+			bool const given = std::ranges::any_of(section->lines, [&](std::string const& line) {
+				for (std::string const& sentence : sentences_of(line)) {
+					std::vector<std::string> const stated = numbers_in({sentence});
+					if (std::ranges::find(stated, std::to_string(status)) != stated.end()
+					    && std::ranges::all_of(other.architectures,
+					        [&](std::string const& arch) {
+						        return has_word(sentence, arch);
+					        })
+					    && has_word(sentence, other.name))
+						return true;
+				}
+				return false;
+			});
+			std::string archs;
+			for (std::string const& arch : other.architectures)
+				archs += (archs.empty() ? "" : ", ") + arch;
+			EXPECT_TRUE(given) << path << ": " << section->name << " does not give " << status
+			                   << ", the status for " << signal << " on " << other.name << " ("
+			                   << archs << ", where it is " << other.number
+			                   << ", as tests/signal-numbers says), in a sentence naming "
+			                   << other.name << " and " << archs;
+		}
 	}
 	std::set<int> stated;
 	for (std::string const& number : numbers_in(section->lines)) {
@@ -663,6 +703,594 @@ TEST_P(PageTranslation, StatesTheEnglishPagesFacts)
 			    << " lacks (" << row->en << ")";
 		}
 	}
+}
+
+} // namespace
+
+namespace {
+
+// The claims of tests/page_claims.hpp, each row one claim of one program.
+struct ClaimRow {
+	claims::Claim const* claim;
+	std::string program;
+};
+
+void PrintTo(ClaimRow const& row, std::ostream* out)
+{
+	*out << row.program << " " << row.claim->name;
+}
+
+std::vector<ClaimRow> claim_rows()
+{
+	std::vector<ClaimRow> rows;
+	for (claims::Claim const& claim : claims::page_claims)
+		for (child::Program const& program : child::programs())
+			if (std::string_view(claim.program) == "*"
+			    || claim.program == std::string_view(program.name))
+				rows.push_back({&claim, program.name});
+	return rows;
+}
+
+// Why a claim cannot be measured here: the row skips.
+struct Unmeasurable {
+	std::string reason;
+};
+
+std::string replaced(std::string text, std::string const& from, std::string const& to)
+{
+	for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
+		text.replace(at, from.size(), to);
+	return text;
+}
+
+std::vector<std::string> lines_in(std::string const& text)
+{
+	std::vector<std::string> lines;
+	std::istringstream in(text);
+	for (std::string line; std::getline(in, line);)
+		lines.push_back(line);
+	return lines;
+}
+
+// Each UTF-8 character of the text, as its bytes.
+std::vector<std::string> characters_of(std::string const& text)
+{
+	std::vector<std::string> characters;
+	for (char const c : text) {
+		if ((static_cast<unsigned char>(c) & 0xC0) == 0x80 && !characters.empty())
+			characters.back() += c;
+		else
+			characters.emplace_back(1, c);
+	}
+	return characters;
+}
+
+std::string code_point_of(std::string const& character)
+{
+	auto const byte = [&](std::size_t i) { return static_cast<unsigned char>(character[i]); };
+	unsigned long value = byte(0);
+	if (character.size() > 1) {
+		value = byte(0) & (0x7Fu >> character.size());
+		for (std::size_t i = 1; i < character.size(); i++)
+			value = (value << 6) | (byte(i) & 0x3Fu);
+	}
+	char text[16];
+	std::snprintf(text, sizeof text, "U+%04lX", value);
+	return text;
+}
+
+// The character's name, from the C library's own UTF-8 character map (the
+// locales package's), so that the name a page gives is held to Unicode's.
+std::string unicode_name(std::string const& code_point)
+{
+	char const* const charmap = "/usr/share/i18n/charmaps/UTF-8.gz";
+	std::unique_ptr<gzFile_s, int (*)(gzFile)> const in(gzopen(charmap, "rb"), gzclose);
+	if (!in)
+		throw Unmeasurable{std::string(charmap) + " cannot be read (Debian's locales)"};
+	std::string const key = "<U" + code_point.substr(2) + ">";
+	char line[512];
+	while (gzgets(in.get(), line, sizeof line) != nullptr) {
+		std::istringstream fields(line);
+		std::string symbol, bytes, name, word;
+		fields >> symbol >> bytes;
+		if (symbol != key)
+			continue;
+		while (fields >> word)
+			name += (name.empty() ? "" : " ") + word;
+		return name;
+	}
+	return "(no name in " + std::string(charmap) + ")";
+}
+
+// Cascadelle's report: the labels and the bars of its non-empty lines.
+struct Report {
+	std::vector<std::string> labels; // up to and with the colon
+	std::vector<std::string> bars;
+};
+
+Report report_of(std::string const& output)
+{
+	Report report;
+	for (std::string const& line : lines_in(output)) {
+		if (line.empty())
+			continue;
+		std::size_t const colon = line.find(" : ");
+		if (colon == std::string::npos) {
+			report.labels.push_back(line);
+			report.bars.emplace_back();
+			continue;
+		}
+		report.labels.push_back(line.substr(0, colon + 2));
+		report.bars.push_back(line.substr(colon + 3));
+	}
+	return report;
+}
+
+// The bars of a program's output: Cascadelle's after its labels, each of
+// Barrasol's lines.
+std::vector<std::string> bars_of(std::string const& program, std::string const& output)
+{
+	if (program == "Cascadelle")
+		return report_of(output).bars;
+	return lines_in(output);
+}
+
+std::string joined_text(std::vector<std::string> const& items)
+{
+	std::string text;
+	for (std::string const& item : items)
+		text += (text.empty() ? "\"" : "\", \"") + item;
+	return "{" + text + (items.empty() ? "" : "\"") + "}";
+}
+
+std::string only(std::set<std::string> const& items, std::string const& what)
+{
+	if (items.size() == 1)
+		return *items.begin();
+	std::string all;
+	for (std::string const& item : items)
+		all += " \"" + item + "\"";
+	return "(" + std::to_string(items.size()) + " " + what + ":" + all + ")";
+}
+
+child::Result ran(std::string const& program, child::Options const& options = {})
+{
+	return child::run(program, options);
+}
+
+child::Result with_draws(std::string const& program, std::vector<int> draws)
+{
+	child::Options options;
+	options.draws = std::move(draws);
+	return ran(program, options);
+}
+
+// The first line on standard error, and what follows the message in it.
+std::string first_error_line(child::Result const& result)
+{
+	return result.err.substr(0, result.err.find('\n'));
+}
+
+std::string cause_in(std::string const& program, child::Result const& result)
+{
+	std::string const line = first_error_line(result);
+	std::string const message = program + built::write_error + " : ";
+	if (line.rfind(message, 0) != 0)
+		return "(no cause after the message: \"" + line + "\")";
+	return line.substr(message.size());
+}
+
+child::Result closing_fails(std::string const& program, std::vector<std::string> env = {})
+{
+	child::Options options;
+	options.close_fails = ENOSPC;
+	options.env = std::move(env);
+	return ran(program, options);
+}
+
+child::Result signal_ignored(std::string const& program, child::Sink sink, int signal)
+{
+	child::Options options;
+	options.sink = sink;
+	options.ignored_signal = signal;
+	return ran(program, options);
+}
+
+std::vector<std::string> measured(claims::Measure measure, std::string const& program)
+{
+	using claims::Measure;
+	std::string const out = ran(program).out;
+	std::vector<std::string> const bars = bars_of(program, out);
+	auto const glyphs = [&] {
+		std::set<std::string> found;
+		for (std::string const& bar : bars)
+			for (std::string const& c : characters_of(bar))
+				found.insert(c);
+		return only(found, "characters in the bars");
+	};
+	auto const yes = [](bool holds) { return std::vector<std::string>{holds ? "yes" : "no"}; };
+	switch (measure) {
+	case Measure::output_lines:
+		return {std::to_string(std::ranges::count(out, '\n'))};
+	case Measure::output_bytes:
+		return {std::to_string(out.size())};
+	case Measure::bar_glyph: {
+		std::string const glyph = glyphs();
+		if (glyph.empty() || glyph[0] == '(')
+			return {glyph};
+		std::string const code_point = code_point_of(glyph);
+		return {code_point, unicode_name(code_point)};
+	}
+	case Measure::glyph_bytes:
+		return {std::to_string(glyphs().size())};
+	case Measure::label_letter: {
+		std::set<std::string> letters;
+		for (std::string const& label : report_of(out).labels)
+			for (std::string const& c : characters_of(label))
+				if (c.size() > 1)
+					letters.insert(c);
+		std::string const letter = only(letters, "non-ASCII characters in the labels");
+		return {code_point_of(letter), std::to_string(letter.size())};
+	}
+	case Measure::balls: {
+		std::size_t balls = 0;
+		for (std::string const& bar : bars)
+			balls += characters_of(bar).size();
+		return {std::to_string(balls)};
+	}
+	case Measure::rows: {
+		child::Result const result = ran(program);
+		std::size_t balls = 0;
+		for (std::string const& bar : bars_of(program, result.out))
+			balls += characters_of(bar).size();
+		if (balls == 0 || result.draws % static_cast<int>(balls) != 0)
+			return {
+			    std::to_string(result.draws) + " draws for " + std::to_string(balls) + " balls"};
+		return {std::to_string(result.draws / static_cast<int>(balls))};
+	}
+	case Measure::holes:
+		return {std::to_string(report_of(out).labels.size())};
+	case Measure::hole_numbers: {
+		std::set<int> numbers;
+		for (std::string const& label : report_of(out).labels)
+			for (std::string const& number : numbers_in({label}))
+				numbers.insert(std::stoi(number));
+		if (numbers.empty())
+			return {"(no numbers)"};
+		return {std::to_string(*numbers.begin()), std::to_string(*numbers.rbegin())};
+	}
+	case Measure::label: {
+		std::set<std::string> labels;
+		for (std::string label : report_of(out).labels) {
+			for (std::string const& number : numbers_in({label}))
+				label = replaced(label, " " + number + " ", " n ");
+			labels.insert(label);
+		}
+		return {only(labels, "labels")};
+	}
+	case Measure::label_words: {
+		std::vector<std::string> words;
+		std::string const label = measured(Measure::label, program)[0];
+		std::istringstream in(label);
+		for (std::string word; in >> word;)
+			if (characters_of(word).size() >= 5 && std::ranges::find(words, word) == words.end())
+				words.push_back(word);
+		return words;
+	}
+	case Measure::reports: {
+		// Every draw is free, so every way of the balls into the holes is
+		// a report: (balls + holes - 1) choose (holes - 1).
+		long long const balls = std::stoll(measured(Measure::balls, program)[0]);
+		long long const holes = std::stoll(measured(Measure::holes, program)[0]);
+		long long ways = 1;
+		for (long long k = 1; k < holes; k++)
+			ways = ways * (balls + k) / k;
+		return {std::to_string(ways)};
+	}
+	case Measure::landing: {
+		int const balls = std::stoi(measured(Measure::balls, program)[0]);
+		int const rows = std::stoi(measured(Measure::rows, program)[0]);
+		for (int k = 0; k <= rows; k++) {
+			std::vector<int> draws;
+			for (int ball = 0; ball < balls; ball++)
+				for (int row = 0; row < rows; row++)
+					draws.push_back(row < k ? 1 : 0);
+			Report const report = report_of(with_draws(program, draws).out);
+			for (std::size_t hole = 0; hole < report.bars.size(); hole++) {
+				std::size_t const expected
+				    = static_cast<int>(hole) == k ? static_cast<std::size_t>(balls) : 0;
+				if (characters_of(report.bars[hole]).size() != expected)
+					return {"balls that move " + std::to_string(k)
+					    + " times toward the last hole " + "do not all land in hole "
+					    + std::to_string(k + 1)};
+			}
+		}
+		return {"k + 1"};
+	}
+	case Measure::whole_seconds: {
+		child::Options options;
+		options.clock = child::pinned_second + 1;
+		child::Result const result = ran(program, options);
+		return yes(result.seedings == 1 && result.seed == options.clock % (1LL << 32));
+	}
+	case Measure::reads_clock: {
+		bool differs = false;
+		for (long long const second : {child::pinned_second + 1, child::pinned_second + 2}) {
+			child::Options options;
+			options.clock = second;
+			differs = differs || ran(program, options).out != out;
+		}
+		return yes(differs);
+	}
+	case Measure::bar_lengths:
+	case Measure::divisor: {
+		// Three runs, their draws 0 to 59, each bar a draw's remainder.
+		std::map<int, std::size_t> lengths;
+		int const lines = static_cast<int>(std::ranges::count(out, '\n'));
+		for (int first = 0; first < 60; first += lines) {
+			std::vector<int> draws;
+			for (int draw = first; draw < first + lines; draw++)
+				draws.push_back(draw);
+			std::vector<std::string> const chart
+			    = bars_of(program, with_draws(program, draws).out);
+			for (std::size_t i = 0; i < chart.size(); i++)
+				lengths[first + static_cast<int>(i)] = characters_of(chart[i]).size();
+		}
+		if (measure == Measure::divisor) {
+			for (auto const& [draw, length] : lengths)
+				if (draw > 0 && length == 0)
+					return {std::to_string(draw)};
+			return {"(no draw up to 59 gives an empty bar)"};
+		}
+		std::set<std::size_t> all;
+		for (auto const& [draw, length] : lengths)
+			all.insert(length);
+		return {std::to_string(*all.begin()), std::to_string(*all.rbegin())};
+	}
+	case Measure::byte_range: {
+		int const lines = static_cast<int>(std::ranges::count(out, '\n'));
+		return {
+		    std::to_string(
+		        with_draws(program, std::vector<int>(static_cast<std::size_t>(lines), 0)).out.size()),
+		    std::to_string(with_draws(program, std::vector<int>(static_cast<std::size_t>(lines), 20))
+		                       .out.size())};
+	}
+	case Measure::width: {
+		std::set<std::string> widths;
+		for (std::string const& line : lines_in(out))
+			widths.insert(std::ranges::all_of(line, [](char c) { return c >= ' ' && c <= '~'; })
+			        ? std::to_string(line.size())
+			        : "not ASCII: " + line);
+		return {only(widths, "widths")};
+	}
+	case Measure::leading_spaces: {
+		std::set<std::string> spaces;
+		for (std::string const& line : lines_in(out))
+			spaces.insert(std::to_string(line.find_first_not_of(' ')));
+		return {only(spaces, "counts of leading spaces")};
+	}
+	case Measure::message: {
+		child::Options options;
+		options.sink = child::Sink::full_device;
+		options.line_buffered = true;
+		return {first_error_line(ran(program, options))};
+	}
+	case Measure::message_cause: {
+		child::Result const result = closing_fails(program);
+		std::string const line = first_error_line(result);
+		return {line.ends_with(std::string(" : ") + strerror(ENOSPC))
+		        ? line.substr(0, line.size() - std::strlen(strerror(ENOSPC))) + "cause"
+		        : line};
+	}
+	case Measure::cause_language: {
+		std::vector<std::string> env;
+		if (std::string const reason = child::as_french_user(env); !reason.empty())
+			throw Unmeasurable{reason};
+		std::string const cause = cause_in(program, closing_fails(program, env));
+		// The suite itself never sets its locale: strerror gives the C
+		// library's English.
+		return {cause == strerror(ENOSPC) ? "English" : "\"" + cause + "\", for a French user"};
+	}
+	case Measure::cause_example:
+		return {cause_in(program, closing_fails(program))};
+	case Measure::sigpipe_cause:
+		return {cause_in(program, signal_ignored(program, child::Sink::widowed_pipe, SIGPIPE))};
+	case Measure::sigxfsz_cause:
+		return {cause_in(program, signal_ignored(program, child::Sink::size_limited, SIGXFSZ))};
+	case Measure::ignores_args: {
+		child::Options options;
+		options.args = {"--help"};
+		child::Result const result = ran(program, options);
+		return yes(result.out == out && result.err.empty() && result.status == "exit 0");
+	}
+	case Measure::reads_nothing: {
+		child::Options options;
+		options.source = child::Source::waiting;
+		options.env = {"LANG=fr_FR.UTF-8", "LC_ALL=fr_FR.UTF-8", "COLUMNS=40", "TERM=dumb", "HOME=/"};
+		child::Result const result = ran(program, options);
+		return yes(result.out == out && result.err.empty() && result.status == "exit 0");
+	}
+	}
+	throw std::logic_error("a measure of page_claims.hpp that pages_test.cpp does not take");
+}
+
+// The value or piece, its placeholders filled for the program and the
+// language.
+std::string filled(std::string text, std::vector<std::string> const& value, std::string const& program,
+    std::string const& language)
+{
+	text = replaced(text, "{program}", program);
+	text = replaced(text, "{message}", program + built::write_error);
+	for (std::size_t i = 0; i < value.size(); i++) {
+		std::string const n = std::to_string(i);
+		text = replaced(text, "{" + n + "}", value[i]);
+		for (char const kind : {'w', 'o'}) {
+			std::string const placeholder = std::string("{") + kind + n + "}";
+			if (text.find(placeholder) == std::string::npos)
+				continue;
+			int const number = std::stoi(value[i]);
+			std::string word;
+			if (kind == 'w' && claims::cardinals.contains(language)
+			    && number < static_cast<int>(claims::cardinals.at(language).size()))
+				word = claims::cardinals.at(language)[static_cast<std::size_t>(number)];
+			else if (kind == 'o' && claims::ordinals.contains(language)
+			    && claims::ordinals.at(language).contains(number))
+				word = claims::ordinals.at(language).at(number);
+			else
+				throw std::runtime_error("tests/page_claims.hpp has no word for " + value[i]
+				    + " in " + language + " (" + placeholder + ")");
+			text = replaced(text, placeholder, word);
+		}
+	}
+	return text;
+}
+
+// A sentence as the claims read it: ASCII in lower case, blanks single,
+// digit groups joined ("1,001" and "1 001" are 1001).
+std::string comparable(std::string const& text)
+{
+	std::string out;
+	for (std::size_t i = 0; i < text.size(); i++) {
+		char const c = text[i];
+		auto const digit = [&](std::size_t at) {
+			return at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])) != 0;
+		};
+		bool const grouping = (c == ',' || c == ' ') && !out.empty()
+		    && std::isdigit(static_cast<unsigned char>(out.back())) != 0 && digit(i + 1)
+		    && digit(i + 2) && digit(i + 3) && !digit(i + 4);
+		if (grouping)
+			continue;
+		if (c == ' ' && !out.empty() && out.back() == ' ')
+			continue;
+		out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+	}
+	return out;
+}
+
+// Whether the text holds the piece, not as part of a longer word: "20
+// bytes" is not in "1220 bytes", nor "dix" in "dixième".
+bool holds_piece(std::string const& text, std::string const& piece)
+{
+	auto const in_word
+	    = [](char c) { return is_word_character(c) || (static_cast<unsigned char>(c) & 0x80) != 0; };
+	if (piece.empty())
+		return true;
+	for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) {
+		std::size_t const end = at + piece.size();
+		if ((!in_word(piece.front()) || at == 0 || !in_word(text[at - 1]))
+		    && (!in_word(piece.back()) || end == text.size() || !in_word(text[end])))
+			return true;
+	}
+	return false;
+}
+
+// Each sentence of the page's sections (all, or those named) that holds
+// every piece.
+std::vector<std::string> sentences_stating(std::vector<Section> const& sections, std::string const& section,
+    std::vector<std::string> const& pieces)
+{
+	std::vector<std::string> found;
+	for (Section const& s : sections) {
+		if (!section.empty() && s.name != section)
+			continue;
+		for (std::string const& line : s.lines)
+			for (std::string const& sentence : sentences_of(line)) {
+				std::string const text = comparable(sentence);
+				if (std::ranges::all_of(pieces, [&](std::string const& piece) {
+					    return holds_piece(text, comparable(piece));
+				    }))
+					found.push_back(s.name + ": \"" + sentence + "\"");
+			}
+	}
+	return found;
+}
+
+// The words of the page's .hw requests, which hyphenation never splits, as
+// one line, each word between blanks.
+std::string hyphenation_exceptions(std::string const& path)
+{
+	std::string words = " ";
+	for (std::string const& line : pages::source_lines(path)) {
+		std::istringstream fields(line);
+		std::string request;
+		if (!(fields >> request) || request != ".") {
+			if (request != ".hw")
+				continue;
+		} else if (!(fields >> request) || request != "hw") {
+			continue;
+		}
+		for (std::string word; fields >> word;)
+			words += word + " ";
+	}
+	return words;
+}
+
+// The claims' name for the words of the .hw requests.
+std::string const unbroken = ".hw (CMakeLists.txt's protected_words)";
+
+class PageClaim : public child::RowWithParam<ClaimRow> {};
+
+INSTANTIATE_TEST_SUITE_P(, PageClaim, testing::ValuesIn(claim_rows()),
+    [](auto const& test) { return test.param.program + "_" + test.param.claim->name; });
+
+// The run bears the claim out, and every page of the program states it, in
+// each section the claim names. Where the run gives another value, each
+// page sentence that states the old one is named, to be changed with it.
+TEST_P(PageClaim, IsStatedByEveryPageAndBorneOutByARun)
+{
+	claims::Claim const& claim = *GetParam().claim;
+	std::string const program = GetParam().program;
+	std::vector<std::string> value;
+	for (std::string const& item : claim.value)
+		value.push_back(filled(item, {}, program, "en"));
+	std::vector<std::string> got;
+	try {
+		got = measured(claim.measure, program);
+	} catch (Unmeasurable const& unmeasurable) {
+		BRICOLES_SKIP(unmeasurable.reason);
+	}
+	bool const borne_out = got == value;
+	std::string stale;
+	for (child::Page const& page : child::manual_pages()) {
+		if (page.program != program)
+			continue;
+		std::string const language = page.language;
+		std::optional<std::vector<Section>> sections = rendered(page.path);
+		if (!sections)
+			BRICOLES_SKIP("mandoc is not installed (Debian's mandoc)");
+		sections->push_back({unbroken, {hyphenation_exceptions(page.path)}});
+		auto const statement = std::ranges::find_if(claim.statements,
+		    [&](claims::Statement const& s) { return s.language == language; });
+		if (statement == claim.statements.end()) {
+			ADD_FAILURE() << "tests/page_claims.hpp: " << program << " " << claim.name
+			              << " has no words for the " << language << " page " << page.path;
+			continue;
+		}
+		std::vector<std::string> pieces;
+		std::string shown;
+		for (char const* piece : statement->pieces) {
+			pieces.push_back(filled(piece, value, program, language));
+			shown += (shown.empty() ? "\"" : ", \"") + pieces.back() + "\"";
+		}
+		std::vector<std::string> wheres;
+		for (char const* section : claim.sections)
+			wheres.push_back(
+			    std::string_view(section) == ".hw" ? unbroken : section_name(section, language));
+		if (wheres.empty())
+			wheres.emplace_back();
+		for (std::string const& where : wheres) {
+			std::vector<std::string> const stating = sentences_stating(*sections, where, pieces);
+			EXPECT_FALSE(stating.empty())
+			    << page.path << (where.empty() ? "" : ": " + where) << " no longer states "
+			    << program << "'s " << claim.name << ": no sentence holds " << shown
+			    << " (tests/page_claims.hpp)";
+			for (std::string const& sentence : stating)
+				stale += "\n  " + std::string(page.path) + ": " + sentence;
+		}
+	}
+	EXPECT_TRUE(borne_out) << program << "'s " << claim.name << ": the run gives " << joined_text(got)
+	                       << ", the pages state " << joined_text(value)
+	                       << " (tests/page_claims.hpp); the sentences that state it:" << stale;
 }
 
 } // namespace

@@ -140,7 +140,7 @@ foreach(filter IN LISTS filters)
 endforeach()
 
 # The pages: one for each program in each language, no other, in no other
-# folder; what they refer to in section 6 is a program of the list.
+# folder (what they refer to in section 6, the suite's page rows check).
 file(GLOB folders LIST_DIRECTORIES true RELATIVE "${SOURCE_DIR}/man" "${SOURCE_DIR}/man/*")
 set(found "")
 foreach(folder IN LISTS folders)
@@ -161,11 +161,6 @@ foreach(language IN LISTS LANGUAGES)
   file(GLOB pages RELATIVE "${SOURCE_DIR}/${dir}" "${SOURCE_DIR}/${dir}/*.6.in")
   list(TRANSFORM pages REPLACE "\\.6\\.in$" "")
   compare_programs(${dir}/ "a program's page is ${dir}/<name>.6.in" "${pages}" false)
-  foreach(page IN LISTS pages)
-    read(${dir}/${page}.6.in text)
-    names_in("${text}" "([A-Za-z]+)(\\\\f[PR])? ?\\(6\\)" found)
-    compare_programs(${dir}/${page}.6.in "a reference to section 6 is \"<name>(6)\" or \".BR <name> (6)\"" "${found}" false)
-  endforeach()
 endforeach()
 
 # bricoles.spec's %files names each program and page, in the lines that
