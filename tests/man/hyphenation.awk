@@ -7,8 +7,9 @@
 # a word that holds a hyphen where compound_hyphen is set (French cuts
 # "pseudo-aléatoire" at its hyphen alone); none in a protected word
 # (" name name ... "); and the "C" of "the C library" never alone at the
-# end of a line that lone_c names ("start" or "end"). Prints one line for
-# each.
+# end of a line that lone_c names ("start" or "end"). For widths.awk,
+# which calls hyphenation_line on each line and hyphenation_end after a
+# rendering's last.
 # Letters, not bytes: UTF-8 continuation bytes do not count.
 function letters(text) {
 	gsub(/[^[:alnum:]\200-\377]/, "", text)
@@ -22,29 +23,37 @@ function trim(text) {
 # A line ending in the mark, and the first word of the next: the letters
 # on each side, from the apostrophe on, and the word they make, in its
 # parts between apostrophes.
-broken != "" {
-	split($0, next_words, " ")
-	rest = next_words[1]
-	left = broken
-	sub(/^.*(\047|\342\200\231)/, "", left)
-	right = rest
-	sub(/(\047|\342\200\231).*$/, "", right)
-	if (letters(left) < before || letters(right) < after)
-		printf "%s-%s: %d letters before the break and %d after, not %d and %d\n", \
-		    trim(broken), trim(rest), letters(left), letters(right), before, after
-	word = broken rest
-	if (compound_hyphen && word ~ /-|\342\200\220/)
-		printf "%s-%s: a break inside a hyphenated word\n", trim(broken), trim(rest)
-	gsub(/\([0-9]\)/, "", word)
-	n = split(word, parts, /\047|\342\200\231/)
-	for (i = 1; i <= n; i++)
-		if (index(protected, " " trim(parts[i]) " ") > 0)
-			printf "%s-%s: a protected word\n", trim(broken), trim(rest)
+function hyphenation_line(text,    next_words, rest, left, right, word, n, parts, i, words, shown) {
+	if (broken != "") {
+		split(text, next_words, " ")
+		rest = next_words[1]
+		left = broken
+		sub(/^.*(\047|\342\200\231)/, "", left)
+		right = rest
+		sub(/(\047|\342\200\231).*$/, "", right)
+		shown = trim(broken) "-" trim(rest)
+		if (letters(left) < before || letters(right) < after)
+			fault("hyphenation", at - 1, sprintf("%s: %d letters before the break and %d after, not %d and %d", \
+			    shown, letters(left), letters(right), before, after))
+		word = broken rest
+		if (compound_hyphen && word ~ /-|\342\200\220/)
+			fault("hyphenation", at - 1, shown ": a break inside a hyphenated word")
+		gsub(/\([0-9]\)/, "", word)
+		n = split(word, parts, /\047|\342\200\231/)
+		for (i = 1; i <= n; i++)
+			if (index(protected, " " trim(parts[i]) " ") > 0)
+				fault("hyphenation", at - 1, shown ": a protected word")
+		broken = ""
+	}
+	if (text ~ /\342\200\247$/) {
+		n = split(text, words, " ")
+		broken = substr(words[n], 1, length(words[n]) - 3)
+	}
+	if (lone_c == "start" && text ~ /^ *C[,.;:)]?( |$)/)
+		fault("hyphenation", at, "a line starts with a lone C: " text)
+	if (lone_c == "end" && text ~ / C$/)
+		fault("hyphenation", at, "a line ends with a lone C: " text)
+}
+function hyphenation_end() {
 	broken = ""
 }
-/\342\200\247$/ {
-	n = split($0, words, " ")
-	broken = substr(words[n], 1, length(words[n]) - 3)
-}
-lone_c == "start" && /^ *C[,.;:)]?( |$)/ { print "a line starts with a lone C: " $0 }
-lone_c == "end" && / C$/ { print "a line ends with a lone C: " $0 }

@@ -2,22 +2,27 @@
 # SPDX-License-Identifier: MIT
 # A paragraph whose last word is hyphenated, its end alone on the last line
 # ("fi-" / "chier."), in a page rendered with hyphenation's own mark
-# (U+2027): prints that word.
-function flush() {
-	if (count >= 2 && lines[count - 1] ~ /\342\200\247$/) {
-		rest = lines[count]
+# (U+2027). For widths.awk, which calls last_word_line on each line and
+# last_word_end after a rendering's last.
+function last_word_line(text) {
+	if (text ~ /^ *$/) last_word_end()
+	else {
+		paragraph[++paragraph_lines] = text
+		paragraph_at[paragraph_lines] = at
+	}
+}
+function last_word_end(    rest, n, words, real, i, m, before_words) {
+	if (paragraph_lines >= 2 && paragraph[paragraph_lines - 1] ~ /\342\200\247$/) {
+		rest = paragraph[paragraph_lines]
 		sub(/^ +/, "", rest)
 		n = split(rest, words, " ")
 		real = 0
 		for (i = 1; i <= n; i++)
 			if (words[i] ~ /[[:alnum:]\200-\377]/) real++
 		if (real <= 1) {
-			m = split(lines[count - 1], before, " ")
-			print before[m] rest
+			m = split(paragraph[paragraph_lines - 1], before_words, " ")
+			fault("last word", paragraph_at[paragraph_lines], "a paragraph ends with its last word hyphenated: " before_words[m] rest)
 		}
 	}
-	count = 0
+	paragraph_lines = 0
 }
-/^ *$/ { flush(); next }
-{ lines[++count] = $0 }
-END { flush() }
