@@ -18,6 +18,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <string.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -344,9 +345,14 @@ void read_until_closed(Streams& streams, Result& result, Deadline const& deadlin
 	}
 }
 
-// The child's wait status, once it has ended.
+// The child's wait status, once it has ended. A pidfd wakes the wait as it
+// ends; where the kernel or an emulator has none, the wait looks again every
+// millisecond.
 int wait_for_end(pid_t pid, Result const& result, Deadline const& deadline)
 {
+	Fd ending;
+	if (int const pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0)); pidfd >= 0)
+		ending = Fd(pidfd, "pidfd_open");
 	int status;
 	for (;;) {
 		pid_t const ended = waitpid(pid, &status, WNOHANG);
@@ -357,7 +363,11 @@ int wait_for_end(pid_t pid, Result const& result, Deadline const& deadline)
 		int const left = deadline.milliseconds_left();
 		if (left == 0)
 			throw deadline.killed("its output closed", result);
-		poll(nullptr, 0, std::min(left, 5));
+		if (ending.get() >= 0) {
+			struct pollfd fd = {ending.get(), POLLIN, 0};
+			poll(&fd, 1, left);
+		} else
+			poll(nullptr, 0, std::min(left, 1));
 	}
 }
 
