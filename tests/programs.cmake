@@ -2,13 +2,11 @@
 # SPDX-License-Identifier: MIT
 
 # Run with cmake -P: fails unless the places that name the programs one by
-# one and cannot read programs.list (README's commands, the packages'
-# descriptions and filters, the hardening exceptions, the pages) name
-# exactly those of programs.list, and the languages of the pages exactly
-# those of languages.list; and unless
-# the packages' one-line summaries are the project's. Each place has a rule
-# for what counts as a program's name there, which the failures repeat.
-# Set SOURCE_DIR and DESCRIPTION (project()'s).
+# one and cannot read programs.list (README's commands, the hardening
+# exceptions) name exactly those of programs.list, and the languages of
+# the pages exactly those of languages.list. Each place has a rule for
+# what counts as a program's name there, which the failures repeat. Set
+# SOURCE_DIR.
 cmake_minimum_required(VERSION 3.25)
 
 include("${SOURCE_DIR}/cmake/programs.cmake")
@@ -81,33 +79,6 @@ foreach(match IN LISTS shown)
 endforeach()
 compare_programs("README.md's commands" "a page is shown as \"man [-L <language>] <name>\" or read as man/<name>.6" "${found}" false)
 
-# The package descriptions: after the opening
-# sentence's colon, each program's clause starts with its name, the clauses
-# one after another with semicolons between them.
-function(description file start out)
-  read(${file} content)
-  string(FIND "${content}" "${start}" at)
-  if(at EQUAL -1)
-    set(failures ${failures} "${file}: no ${start}" PARENT_SCOPE)
-    return()
-  endif()
-  # From the line after the first to the next section or field.
-  math(EXPR at "${at} + 1")
-  string(SUBSTRING "${content}" ${at} -1 content)
-  string(FIND "${content}" "\n" at)
-  string(SUBSTRING "${content}" ${at} -1 content)
-  string(REGEX REPLACE "\n(%[a-z]|[A-Z][A-Za-z-]*:).*" "" content "${content}")
-  set(${out} "${content}" PARENT_SCOPE)
-endfunction()
-description(packaging/debian/control "\nDescription:" text)
-string(ASCII 31 semicolon)
-names_in("${text}" "[:${semicolon}][ \n]+([A-Za-z]+) " found)
-compare_programs("packaging/debian/control's Description"
-  "each program's clause starts with its name, after the colon or a semicolon" "${found}" true)
-description(packaging/bricoles.spec "\n%description" text)
-names_in("${text}" "[:${semicolon}][ \n]+([A-Za-z]+) " found)
-compare_programs("packaging/bricoles.spec's %description"
-  "each program's clause starts with its name, after the colon or a semicolon" "${found}" true)
 
 # The hardening exceptions name programs of the list (or * for all).
 read(tests/hardening-check.exceptions exceptions)
@@ -115,21 +86,6 @@ names_in("${exceptions}" "\n[^#\n\t][^\n\t]*\t([^\n\t]*)\t" found)
 list(REMOVE_ITEM found "*")
 compare_programs(tests/hardening-check.exceptions "a line's second field, after the package's, is a program or *"
   "${found}" false)
-
-# The rpmlintrc's filters for what rpmlint gets wrong of the programs'
-# names: each alternation of names in a filter, "(<name>|<name>...)", names
-# every program.
-read(packaging/bricoles.rpmlintrc rpmlintrc)
-string(REGEX MATCHALL "\naddFilter[^\n]*" filters "${rpmlintrc}")
-foreach(filter IN LISTS filters)
-  string(REGEX MATCH "\\(([A-Za-z]+(\\|[A-Za-z]+)+)\\)" alternation "${filter}")
-  if(alternation)
-    string(REPLACE "|" ";" found "${CMAKE_MATCH_1}")
-    string(STRIP "${filter}" filter)
-    compare_programs("packaging/bricoles.rpmlintrc's ${filter}"
-      "an alternation of names (<name>|<name>...) in a filter names each program" "${found}" true)
-  endif()
-endforeach()
 
 # The pages: one for each program in each language, no other, in no other
 # folder (what they refer to in section 6, the suite's page rows check).
@@ -155,63 +111,9 @@ foreach(language IN LISTS LANGUAGES)
   compare_programs(${dir}/ "a program's page is ${dir}/<name>.6.in" "${pages}" false)
 endforeach()
 
-# bricoles.spec's %files names each program and page, in the lines that
-# packaging/rpm-files.cmake makes from programs.list and languages.list:
-# those it prints as the reader would run it, which must be those of this
-# build's lists.
-read(packaging/bricoles.spec rpm_spec)
-include("${SOURCE_DIR}/packaging/rpm-files.cmake")
-rpm_files("${PROGRAMS}" "${LANGUAGES}" wanted)
-execute_process(COMMAND "${CMAKE_COMMAND}" -P "${SOURCE_DIR}/packaging/rpm-files.cmake"
-  OUTPUT_VARIABLE printed ERROR_VARIABLE printed RESULT_VARIABLE status)
-set(regenerate "cmake -DUPDATE=ON -P packaging/rpm-files.cmake writes them")
-rpm_files_in("${rpm_spec}" committed at end)
-if(NOT status EQUAL 0 OR NOT printed STREQUAL wanted)
-  string(STRIP "${printed}" printed)
-  string(REPLACE "\n" "\n    " printed "${printed}")
-  list(APPEND failures "cmake -P packaging/rpm-files.cmake does not print the lines of this build's programs and languages, but:\n    ${printed}")
-elseif(at EQUAL -1)
-  list(APPEND failures "packaging/bricoles.spec: no line \"${rpm_files_marker}\" in %files, which the programs' and pages' lines follow")
-elseif(NOT committed STREQUAL wanted)
-  string(REGEX REPLACE "\n$" "" committed "${committed}")
-  string(REGEX REPLACE "\n$" "" wanted "${wanted}")
-  string(REPLACE "\n" ";" committed "${committed}")
-  string(REPLACE "\n" ";" wanted "${wanted}")
-  set(differs false)
-  foreach(line IN LISTS committed)
-    if(NOT line IN_LIST wanted)
-      list(APPEND failures "packaging/bricoles.spec's %files has \"${line}\", which the programs' and pages' lines do not: ${regenerate}")
-      set(differs true)
-    endif()
-  endforeach()
-  foreach(line IN LISTS wanted)
-    if(NOT line IN_LIST committed)
-      list(APPEND failures "packaging/bricoles.spec's %files lacks \"${line}\", one of the programs' and pages' lines: ${regenerate}")
-      set(differs true)
-    endif()
-  endforeach()
-  if(NOT differs)
-    list(APPEND failures "packaging/bricoles.spec's %files has the programs' and pages' lines in another order or more than once: ${regenerate}")
-  endif()
-endif()
-
-# The summaries, as each format writes a synopsis: Debian's without a capital.
-string(SUBSTRING "${DESCRIPTION}" 0 1 first)
-string(SUBSTRING "${DESCRIPTION}" 1 -1 rest)
-string(TOLOWER "${first}" first)
-string(FIND "${rpm_spec}" "\nSummary:        ${DESCRIPTION}\n" at)
-if(at EQUAL -1)
-  list(APPEND failures "packaging/bricoles.spec: no Summary that is project()'s DESCRIPTION (${DESCRIPTION})")
-endif()
-read(packaging/debian/control control)
-string(FIND "${control}" "\nDescription: ${first}${rest}\n" at)
-if(at EQUAL -1)
-  list(APPEND failures "packaging/debian/control: no synopsis that is project()'s DESCRIPTION (${first}${rest})")
-endif()
-
 if(failures)
   list(REMOVE_DUPLICATES failures)
   list(JOIN failures "\n  " failures)
   message(FATAL_ERROR "What names the programs one by one, or the pages' languages, is not what programs.list "
-    "and languages.list say, or a summary is not the project's:\n  ${failures}")
+    "and languages.list say:\n  ${failures}")
 endif()

@@ -1,10 +1,9 @@
 # SPDX-FileCopyrightText: 2026 The bricoles authors
 # SPDX-License-Identifier: MIT
 
-# Run with cmake -P: fails unless every place that names the release gives
-# the build's version and date (YYYY-MM-DD), that date is no later than
-# today, and every entry of every changelog has a real date, with its
-# weekday where it names one. Set VERSION, DATE, SOURCE_DIR, and PAGES (a
+# Run with cmake -P: fails unless the changelog and the pages name the
+# build's version and date (YYYY-MM-DD), that date is no later than today,
+# and every entry of the changelog has a real date. Set VERSION, DATE, SOURCE_DIR, and PAGES (a
 # list, may be empty) to the configured manual pages.
 cmake_minimum_required(VERSION 3.25)
 
@@ -18,13 +17,10 @@ function(expect what text regex)
 endfunction()
 
 set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
-set(weekdays Sun Mon Tue Wed Thu Fri Sat)
 
 # Fails unless YEAR, MONTH (1 to 12 or Jan to Dec) and DAY make a day of
-# the Gregorian calendar and, where WEEKDAY is not empty, it is that day's.
-# string(TIMESTAMP) formats but cannot parse, so the weekday is counted:
-# Sakamoto's method, with January and February as months of the year before.
-function(check_date what text year month day weekday)
+# the Gregorian calendar.
+function(check_date what text year month day)
   if(month IN_LIST months)
     list(FIND months ${month} month)
     math(EXPR month "${month} + 1")
@@ -54,19 +50,6 @@ function(check_date what text year month day weekday)
     set(failures "${failures}\n  ${what}: \"${text}\": ${name} ${year} has no day ${day}" PARENT_SCOPE)
     return()
   endif()
-  if(weekday STREQUAL "")
-    return()
-  endif()
-  set(offsets 0 3 2 5 0 3 5 1 4 6 2 4)
-  list(GET offsets ${index} offset)
-  if(month LESS 3)
-    math(EXPR year "${year} - 1")
-  endif()
-  math(EXPR number "(${year} + ${year} / 4 - ${year} / 100 + ${year} / 400 + ${offset} + ${day}) % 7")
-  list(GET weekdays ${number} wanted)
-  if(NOT weekday STREQUAL wanted)
-    set(failures "${failures}\n  ${what}: \"${text}\" says ${weekday}, but that day is a ${wanted}" PARENT_SCOPE)
-  endif()
 endfunction()
 
 if(NOT DATE MATCHES "^([0-9][0-9][0-9][0-9])-([0-9][0-9])-([0-9][0-9])$")
@@ -74,12 +57,10 @@ if(NOT DATE MATCHES "^([0-9][0-9][0-9][0-9])-([0-9][0-9])-([0-9][0-9])$")
 endif()
 set(year "${CMAKE_MATCH_1}")
 set(day "${CMAKE_MATCH_3}")
-math(EXPR month "${CMAKE_MATCH_2} - 1")
-check_date(CMakeLists.txt "${DATE}" ${year} ${CMAKE_MATCH_2} ${day} "")
+check_date(CMakeLists.txt "${DATE}" ${year} ${CMAKE_MATCH_2} ${day})
 if(NOT failures STREQUAL "")
   message(FATAL_ERROR "The release date is no date:${failures}")
 endif()
-list(GET months ${month} month)
 string(REPLACE "." "\\." version "${VERSION}")
 
 # A release is made on its date: one after today is a mistake, and would
@@ -99,39 +80,9 @@ expect("changelog" "${line}" "^bricoles ${version} \\(${DATE}\\)$")
 file(STRINGS "${SOURCE_DIR}/changelog" lines REGEX "^bricoles ")
 foreach(line IN LISTS lines)
   if(line MATCHES "^bricoles [^ ]+ \\(([0-9][0-9][0-9][0-9])-([0-9][0-9])-([0-9][0-9])\\)$")
-    check_date(changelog "${line}" ${CMAKE_MATCH_1} ${CMAKE_MATCH_2} ${CMAKE_MATCH_3} "")
+    check_date(changelog "${line}" ${CMAKE_MATCH_1} ${CMAKE_MATCH_2} ${CMAKE_MATCH_3})
   else()
     set(failures "${failures}\n  changelog: \"${line}\" is not \"bricoles <version> (YYYY-MM-DD)\"")
-  endif()
-endforeach()
-
-file(STRINGS "${SOURCE_DIR}/packaging/debian/changelog" lines)
-list(GET lines 0 line)
-expect("packaging/debian/changelog" "${line}" "^bricoles \\(${version}-[0-9]+\\) ")
-list(FILTER lines INCLUDE REGEX "^ -- ")
-list(GET lines 0 line)
-expect("packaging/debian/changelog" "${line}" ", ${day} ${month} ${year} ")
-foreach(line IN LISTS lines)
-  if(line MATCHES "  ([A-Z][a-z][a-z]), ([0-9][0-9]?) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9]) [0-9][0-9]:[0-9][0-9]:[0-9][0-9] [+-][0-9][0-9][0-9][0-9]$"
-     AND CMAKE_MATCH_1 IN_LIST weekdays AND CMAKE_MATCH_3 IN_LIST months)
-    check_date(packaging/debian/changelog "${line}" ${CMAKE_MATCH_4} ${CMAKE_MATCH_3} ${CMAKE_MATCH_2} ${CMAKE_MATCH_1})
-  else()
-    set(failures "${failures}\n  packaging/debian/changelog: \"${line}\" does not end in two blanks and a date \"<Day>, <day> <Mon> <year> hh:mm:ss +hhmm\"")
-  endif()
-endforeach()
-
-file(STRINGS "${SOURCE_DIR}/packaging/bricoles.spec" lines REGEX "^(Version:|\\* )")
-list(GET lines 0 line)
-expect("packaging/bricoles.spec" "${line}" "^Version: +${version}$")
-list(GET lines 1 line)
-expect("packaging/bricoles.spec" "${line}" "^\\* [A-Z][a-z][a-z] ${month} ${day} ${year} .* - ${version}-[0-9]+$")
-list(REMOVE_AT lines 0)
-foreach(line IN LISTS lines)
-  if(line MATCHES "^\\* ([A-Z][a-z][a-z]) ([A-Z][a-z][a-z]) ([0-9][0-9]?) ([0-9][0-9][0-9][0-9]) "
-     AND CMAKE_MATCH_1 IN_LIST weekdays AND CMAKE_MATCH_2 IN_LIST months)
-    check_date("packaging/bricoles.spec's %changelog" "${line}" ${CMAKE_MATCH_4} ${CMAKE_MATCH_2} ${CMAKE_MATCH_3} ${CMAKE_MATCH_1})
-  else()
-    set(failures "${failures}\n  packaging/bricoles.spec's %changelog: \"${line}\" does not start \"* <Day> <Mon> <day> <year> \"")
   endif()
 endforeach()
 

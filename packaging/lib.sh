@@ -1,11 +1,23 @@
 # SPDX-FileCopyrightText: 2026 The bricoles authors
 # SPDX-License-Identifier: MIT
 # shellcheck shell=bash
-# What lintian and rpmlint may say of the release, in each Debian suite the
-# release is made in, and the judges of their output; sourced, from the top
-# of the source tree, by packaging/check-packages (which make-release runs)
-# and by CI's sbuild stage, so that what one refuses the other does. The
-# caller defines fail MESSAGE.
+# What the packaging's scripts share; sourced. Each script sets "me", the
+# name its failures start with.
+
+fail() {
+	echo "${me:-packaging}: $*" >&2
+	exit 1
+}
+
+# need COMMAND:PACKAGE...: stops, naming the Debian package to install,
+# where a command is missing.
+need() {
+	local pair
+	for pair in "$@"; do
+		command -v "${pair%%:*}" >/dev/null 2>&1 ||
+			fail "${pair%%:*} is missing: install the Debian package ${pair#*:}"
+	done
+}
 
 # The lintian tags a Debian upload may carry, for the suite whose lintian
 # reads it, on the source, the binary package or the upload, and why. The
@@ -122,4 +134,37 @@ rpmlint_unexpected() { # SUITE
 			if (ok[tag]) next
 		}
 		{ print }'
+}
+
+# suite_ran LOG BUILD [ROWS [SKIPPING]]: the package build's log shows the
+# suite listing its rows (ctest -N, which the package builds run first)
+# and each of them passing, none skipped but those SKIPPING (a regular
+# expression) names, as the source tarball's own judge of a suite's run
+# judges it; ROWS, where given, the rows the suite has, listed apart from
+# the build. The caller sets upstream_tree, the unpacked tarball.
+# shellcheck disable=SC2154 # upstream_tree, the caller's
+suite_ran() {
+	"$upstream_tree/tests/ctest-verdict" --listed ${3:+--rows "$3"} ${4:+--skipping "$4"} "$1" "$2" ||
+		fail "$2: the suite did not pass whole: its log is $1"
+}
+
+# blhc_silent LOG DECLARED COPY: whether blhc --all --debian reads LOG as a
+# hardened build: it exits 0 and prints nothing (what it printed is on
+# standard output otherwise). It pairs CMake's progress lines with their
+# compile lines within twice the build's jobs, where the log declares them
+# on a line of its own; a package build's log has them only in its
+# .buildinfo (DECLARED, the log itself or another file), so that line is
+# put first in COPY (without it blhc looks 10 lines ahead, too few for many
+# jobs' output).
+blhc_silent() {
+	local lines status=0
+	{
+		grep -o -m 1 'DEB_BUILD_OPTIONS="[^"]*parallel=[0-9]*' "$2" | tr -d '"' || true
+		cat "$1"
+	} >"$3"
+	lines=$(blhc --all --debian "$3" 2>&1) || status=$?
+	((status == 0)) && [ -z "$lines" ] && return 0
+	echo "$lines"
+	echo "(blhc exits $status)"
+	return 1
 }
