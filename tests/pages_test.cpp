@@ -13,6 +13,7 @@
 
 #include "built.hpp"
 #include "child.hpp"
+#include "fake_time_rand.hpp"
 #include "page_claims.hpp"
 #include "pages.hpp"
 #include "row.hpp"
@@ -853,9 +854,14 @@ std::string only(std::set<std::string> const& items, std::string const& what)
 	return "(" + std::to_string(items.size()) + " " + what + ":" + all + ")";
 }
 
+// A run the launcher cannot make here (no seccomp under qemu-user, say)
+// measures nothing.
 child::Result ran(std::string const& program, child::Options const& options = {})
 {
-	return child::run(program, options);
+	child::Result got = child::run(program, options);
+	if (got.status == "exit " + std::to_string(fake::launcher_refused))
+		throw Unmeasurable{got.err};
+	return got;
 }
 
 child::Result with_draws(std::string const& program, std::vector<int> draws)
