@@ -200,7 +200,11 @@ Reading read(std::string const& path, elf::Facts const& elf)
 	std::optional<child::ToolResult> ran;
 	for (std::string const& tool : tools) {
 		std::vector<std::string> args{tool, "--disassemble-all", "--no-show-raw-insn", "--wide"};
-		for (std::string const& section : elf.executable_sections)
+		// x86's code of variable length is read in every section that can
+		// run; elsewhere a word of data decodes as some instruction, a
+		// system call among them, so only the code is read.
+		bool const x86 = elf.machine == EM_X86_64 || elf.machine == EM_386;
+		for (std::string const& section : x86 ? elf.executable_sections : elf.code_sections)
 			args.insert(args.end(), {"--section", section});
 		args.push_back(path);
 		ran = child::run_tool(args);

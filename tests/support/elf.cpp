@@ -118,6 +118,8 @@ Facts::Facts(std::string const& path)
 			if (name == nullptr)
 				fail("section name");
 			executable_sections.emplace_back(name);
+			if ((section_header.sh_flags & SHF_EXECINSTR) != 0)
+				code_sections.emplace_back(name);
 		}
 		if (section_header.sh_type == SHT_DYNSYM) {
 			symbols = section;

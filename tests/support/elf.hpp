@@ -35,6 +35,8 @@ struct Facts {
 	};
 	std::vector<Segment> executable;
 	std::vector<std::string> executable_sections;
+	// Those of them that hold code (SHF_EXECINSTR).
+	std::vector<std::string> code_sections;
 	// What the executable takes from the libraries it needs: its undefined
 	// dynamic symbols, functions and data, and the data it holds a copy of
 	// (stdout, say, copied in by a copy relocation), each with its version.
