@@ -28,6 +28,8 @@ enum class Measure {
 	output_bytes,  // bytes written, likewise
 	bar_glyph,     // the one character of the bars: its code point and Unicode name
 	glyph_bytes,   // its length in UTF-8
+	glyph_control, // its bytes in hex, and the C1 control its last byte is in ISO 8859-1
+	man_glyph,     // what man draws in its place in the pages: in a Latin-1 locale, in POSIX's
 	label_letter,  // the one non-ASCII character of the labels, and its length in UTF-8
 	balls,         // glyphs in all the bars
 	rows,          // draws per ball
@@ -94,6 +96,13 @@ inline std::vector<Claim> const page_claims = {
         {{"en", {"{0} {1}"}}, {"fr", {"{0} {1}"}}}},
     {"Cascadelle", "GlyphBytes", Measure::glyph_bytes, {"3"}, {"DESCRIPTION"},
         {{"en", {"{w0} bytes"}}, {"fr", {"{w0} octets"}}}},
+    {"Cascadelle", "GlyphControl", Measure::glyph_control, {"E2 96 84", "IND"}, {"NOTES"},
+        {{"en", {"ISO 8859", "{0}", "control {1}"}}, {"fr", {"ISO 8859", "{0}", "commande {1}"}}}},
+    {"Cascadelle", "ManGlyph", Measure::man_glyph, {"?", "#"}, {"NOTES"},
+        {{"en", {"man", "“{0}” in a Latin-1 locale", "“{1}” in the POSIX locale"}},
+            {"fr",
+                {"man", "« {0} » dans des paramètres régionaux Latin-1",
+                    "« {1} » dans les paramètres régionaux POSIX"}}}},
     {"Cascadelle", "Letter", Measure::label_letter, {"U+00E9", "2"}, {"DESCRIPTION"},
         {{"en", {"({0}) {w1}"}}, {"fr", {"({0}) {w1}"}}}},
     {"Cascadelle", "Reports", Measure::reports, {"1001"}, {"DESCRIPTION"},
@@ -120,6 +129,13 @@ inline std::vector<Claim> const page_claims = {
         {{"en", {"{0} {1}"}}, {"fr", {"{0} {1}"}}}},
     {"Barrasol", "GlyphBytes", Measure::glyph_bytes, {"3"}, {"DESCRIPTION"},
         {{"en", {"{w0} bytes"}}, {"fr", {"{w0} octets"}}}},
+    {"Barrasol", "GlyphControl", Measure::glyph_control, {"E2 96 84", "IND"}, {"NOTES"},
+        {{"en", {"ISO 8859", "{0}", "control {1}"}}, {"fr", {"ISO 8859", "{0}", "commande {1}"}}}},
+    {"Barrasol", "ManGlyph", Measure::man_glyph, {"?", "#"}, {"NOTES"},
+        {{"en", {"man", "“{0}” in a Latin-1 locale", "“{1}” in the POSIX locale"}},
+            {"fr",
+                {"man", "« {0} » dans des paramètres régionaux Latin-1",
+                    "« {1} » dans les paramètres régionaux POSIX"}}}},
     {"Barrasol", "Seed", Measure::whole_seconds, {"yes"}, {"DESCRIPTION"},
         {{"en", {"whole seconds"}}, {"fr", {"secondes entières"}}}},
     {"Barrasol", "Clock", Measure::reads_clock, {"yes"}, {"DESCRIPTION"},

@@ -30,6 +30,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -780,27 +781,46 @@ std::string code_point_of(std::string const& character)
 	return text;
 }
 
-// The character's name, from the C library's own UTF-8 character map (the
-// locales package's), so that the name a page gives is held to Unicode's.
-std::string unicode_name(std::string const& code_point)
+// The name the C library's own character map (the locales package's) gives
+// the line whose field (0: the symbol, <U2584>; 1: the bytes, /x84) is
+// key, so that the names a page gives are held to the standard's.
+std::string charmap_name(std::string const& charmap, std::size_t field, std::string const& key)
 {
-	char const* const charmap = "/usr/share/i18n/charmaps/UTF-8.gz";
-	std::unique_ptr<gzFile_s, int (*)(gzFile)> const in(gzopen(charmap, "rb"), gzclose);
+	std::unique_ptr<gzFile_s, int (*)(gzFile)> const in(gzopen(charmap.c_str(), "rb"), gzclose);
 	if (!in)
-		throw Unmeasurable{std::string(charmap) + " cannot be read (Debian's locales)"};
-	std::string const key = "<U" + code_point.substr(2) + ">";
+		throw Unmeasurable{charmap + " cannot be read (Debian's locales)"};
 	char line[512];
 	while (gzgets(in.get(), line, sizeof line) != nullptr) {
 		std::istringstream fields(line);
 		std::string symbol, bytes, name, word;
 		fields >> symbol >> bytes;
-		if (symbol != key)
+		if ((field == 0 ? symbol : bytes) != key)
 			continue;
 		while (fields >> word)
 			name += (name.empty() ? "" : " ") + word;
 		return name;
 	}
-	return "(no name in " + std::string(charmap) + ")";
+	return "(no " + key + " in " + charmap + ")";
+}
+
+std::string const charmaps = "/usr/share/i18n/charmaps/";
+
+std::string unicode_name(std::string const& code_point)
+{
+	return charmap_name(charmaps + "UTF-8.gz", 0, "<U" + code_point.substr(2) + ">");
+}
+
+// The byte's control in ISO 8859-1 by its abbreviation, IND for "INDEX
+// (IND)", as a terminal's manual names it; otherwise why it is none.
+std::string latin1_control(unsigned char byte)
+{
+	char bytes[8];
+	std::snprintf(bytes, sizeof bytes, "/x%02x", byte);
+	std::string const name = charmap_name(charmaps + "ISO-8859-1.gz", 1, bytes);
+	std::size_t const open = name.rfind(" (");
+	if (byte < 0x80 || byte > 0x9F || open == std::string::npos || !name.ends_with(')'))
+		return "(no C1 control: " + std::string(bytes) + " is \"" + name + "\")";
+	return name.substr(open + 2, name.size() - open - 3);
 }
 
 // Cascadelle's report: the labels and the bars of its non-empty lines.
@@ -902,6 +922,65 @@ child::Result signal_ignored(std::string const& program, child::Sink sink, int s
 	return ran(program, options);
 }
 
+// The page as man-db's man shows it in the locale, 80 columns wide, in an
+// environment of its own: none of the runner's man variables
+// (MAN_KEEP_FORMATTING, MANOPT, MANROFFOPT) has a say.
+std::vector<std::string> man_lines(std::string const& path, std::string const& locale)
+{
+	std::vector<std::string> args = {"env", "-i", "MANWIDTH=80"};
+	if (char const* const path_variable = std::getenv("PATH"))
+		args.push_back(std::string("PATH=") + path_variable);
+	if (std::string const reason = child::in_locale(locale, args); !reason.empty())
+		throw Unmeasurable{reason};
+	args.insert(args.end(), {"man", "-P", "cat", "-l", path});
+	std::optional<child::ToolResult> const shown = child::run_tool(args);
+	// env exits 127 where it finds no command of that name.
+	if (!shown || shown->status == 127)
+		throw Unmeasurable{"man is not installed (Debian's man-db)"};
+	if (shown->status != 0)
+		throw std::runtime_error("man -l " + path + " in " + locale + " exits "
+		    + std::to_string(shown->status) + ": " + shown->output);
+	return lines_in(shown->output);
+}
+
+// What man draws, in each locale, wherever it draws the glyph in a UTF-8
+// one in the example report of each of the program's pages: a character a
+// column there, so laid out alike (elsewhere the POSIX locale draws "«" as
+// "<<").
+std::vector<std::string> man_draws(std::string const& program, std::string const& glyph,
+    std::vector<std::string> const& locales)
+{
+	std::vector<std::string> drawn;
+	for (std::string const& locale : locales) {
+		std::set<std::string> found;
+		for (child::Page const& page : child::manual_pages()) {
+			if (page.program != program)
+				continue;
+			std::vector<std::string> const utf8 = man_lines(page.path, "en_US.UTF-8");
+			std::vector<std::string> const other = man_lines(page.path, locale);
+			// A section's heading is the line that starts with no blank.
+			std::string const examples = section_name("EXAMPLES", page.language);
+			auto const heading = std::ranges::find(utf8, examples);
+			if (heading == utf8.end())
+				found.insert(
+				    "(" + std::string(page.path) + ": man shows no " + examples + ")");
+			for (auto i = static_cast<std::size_t>(heading - utf8.begin()) + 1;
+			     i < utf8.size() && (utf8[i].empty() || utf8[i][0] == ' '); i++) {
+				std::vector<std::string> const characters = characters_of(utf8[i]);
+				for (std::size_t column = 0; column < characters.size(); column++)
+					if (characters[column] == glyph)
+						found.insert(i < other.size() && column < other[i].size()
+						        ? other[i].substr(column, 1)
+						        : "(" + std::string(page.path) + ": no line "
+						            + std::to_string(i + 1) + " of that length in "
+						            + locale + ")");
+			}
+		}
+		drawn.push_back(only(found, "characters in " + locale));
+	}
+	return drawn;
+}
+
 std::vector<std::string> measured(claims::Measure measure, std::string const& program)
 {
 	using claims::Measure;
@@ -929,6 +1008,24 @@ std::vector<std::string> measured(claims::Measure measure, std::string const& pr
 	}
 	case Measure::glyph_bytes:
 		return {std::to_string(glyphs().size())};
+	case Measure::glyph_control: {
+		std::string const glyph = glyphs();
+		if (glyph.empty() || glyph[0] == '(')
+			return {glyph};
+		std::string bytes;
+		for (char const c : glyph) {
+			char hex[4];
+			std::snprintf(hex, sizeof hex, "%02X", static_cast<unsigned char>(c));
+			bytes += (bytes.empty() ? "" : " ") + std::string(hex);
+		}
+		return {bytes, latin1_control(static_cast<unsigned char>(glyph.back()))};
+	}
+	case Measure::man_glyph: {
+		std::string const glyph = glyphs();
+		if (glyph.empty() || glyph[0] == '(')
+			return {glyph};
+		return man_draws(program, glyph, {"fr_FR.ISO-8859-1", "POSIX"});
+	}
 	case Measure::label_letter: {
 		std::set<std::string> letters;
 		for (std::string const& label : report_of(out).labels)
