@@ -51,7 +51,7 @@ inline constexpr std::string_view start_up_calls[] = {"execve", "brk", "mmap", "
     "openat", "read", "pread64", "close", "fstat", "fstat64", "newfstatat", "fstatat64", "statx", "access",
     "faccessat", "faccessat2", "arch_prctl", "set_thread_area", "set_tid_address", "set_robust_list", "rseq",
     "prlimit64", "ugetrlimit", "getrandom", "exit_group"};
-// stdio's first write asks whether the stream is a terminal (TCGETS alone,
+// stdio's first write asks whether the stream is a terminal (TCGETS or TCGETS2 alone,
 // see the launcher), then writes it; fclose closes it.
 inline constexpr std::string_view stream_calls[] = {"ioctl", "write", "close"};
 // The clock is read in user space where the kernel maps its vDSO; without

@@ -147,9 +147,19 @@ scmp_filter_ctx filter_for(Settings const& settings, char const* path, int progr
 		else if (call == "close")
 			add(SCMP_ACT_ALLOW, "close",
 			    {{.arg = 0, .op = SCMP_CMP_NE, .datum_a = 1, .datum_b = 0}});
-		else if (call == "ioctl") // isatty()
+		else if (call == "ioctl") { // isatty()
 			add(SCMP_ACT_ALLOW, "ioctl", {equal(1, TCGETS)});
-		else if (call == "openat") {
+#ifdef TCGETS2
+			// Newer C libraries ask with TCGETS2, whose number holds the
+			// size of the kernel's struct termios2, which <termios.h>
+			// cannot be included beside: its type and number alone.
+			add(SCMP_ACT_ALLOW, "ioctl",
+			    {{.arg = 1,
+			        .op = SCMP_CMP_MASKED_EQ,
+			        .datum_a = 0xffff,
+			        .datum_b = ('T' << 8) | 0x2a}});
+#endif
+		} else if (call == "openat") {
 			// Read-only, as the loader opens the libraries; or the
 			// preload's count, written at exit.
 			scmp_datum_t const mask = O_ACCMODE | O_CREAT | O_TRUNC | O_APPEND | O_EXCL
