@@ -11,7 +11,7 @@
 # gives each its Fedora names, which are bricoles.spec's BuildRequires. The
 # descriptions name each program, the summaries are the project's, the
 # rpmlintrc's alternations of names name each program, and the changelogs
-# and the spec name the release its pages name, on real days. Set
+# and bricoles.spec name the release its pages name, on real days. Set
 # SOURCE_DIR (the unpacked tarball), PACKAGING_DIR, PROGRAMS (the
 # installed ones, a list), PAGE (an installed page, whose .TH names the
 # release) and DESCRIPTION (project()'s).
@@ -183,14 +183,14 @@ function(every_program where rule found)
   set(failures ${failures} PARENT_SCOPE)
 endfunction()
 field(debian/control "Package: bricoles" Description text)
-file(READ "${PACKAGING_DIR}/bricoles.spec" spec)
-string(REGEX REPLACE ".*\n%description\n" "" spec_text "${spec}")
-string(REGEX REPLACE "\n%[a-z].*" "" spec_text "${spec_text}")
+file(READ "${PACKAGING_DIR}/bricoles.spec" rpm_spec)
+string(REGEX REPLACE ".*\n%description\n" "" rpm_spec_text "${rpm_spec}")
+string(REGEX REPLACE "\n%[a-z].*" "" rpm_spec_text "${rpm_spec_text}")
 set(rule "each program's clause starts with its name, after a colon or a semicolon")
 set(control_text "${text}")
-foreach(where IN ITEMS debian/control spec)
-  if(where STREQUAL "spec")
-    set(text "${spec_text}")
+foreach(where IN ITEMS debian/control rpm_spec)
+  if(where STREQUAL "rpm_spec")
+    set(text "${rpm_spec_text}")
     set(where "bricoles.spec's %description")
   else()
     set(where "debian/control's Description")
@@ -207,7 +207,7 @@ string(TOLOWER "${first}" first)
 if(NOT control_text MATCHES "^ ${first}${rest}\n")
   list(APPEND failures "debian/control: no synopsis that is project()'s DESCRIPTION (${first}${rest})")
 endif()
-if(NOT spec MATCHES "\nSummary: +${DESCRIPTION}\n")
+if(NOT rpm_spec MATCHES "\nSummary: +${DESCRIPTION}\n")
   list(APPEND failures "bricoles.spec: no Summary that is project()'s DESCRIPTION (${DESCRIPTION})")
 endif()
 
@@ -223,7 +223,7 @@ foreach(filter IN LISTS filters)
 endforeach()
 
 # The release the pages name (".TH NAME 6 YYYY-MM-DD "bricoles VERSION""),
-# in both changelogs and the spec, their first entries of its day; every
+# in both changelogs and bricoles.spec, their first entries of its day; every
 # entry on a real day, and its weekday's where it names one, as date(1)
 # reads it.
 file(STRINGS "${PAGE}" th REGEX "^\\.TH ")
@@ -265,7 +265,7 @@ endforeach()
 if(NOT first_day STREQUAL date)
   list(APPEND failures "debian/changelog: the first entry is of ${first_day}, not of the release's ${date}")
 endif()
-if(NOT spec MATCHES "\nVersion: +${version}\n")
+if(NOT rpm_spec MATCHES "\nVersion: +${version}\n")
   list(APPEND failures "bricoles.spec: no Version: ${version}")
 endif()
 file(STRINGS "${PACKAGING_DIR}/bricoles.spec" lines REGEX "^\\* ")
