@@ -69,7 +69,7 @@ std::vector<Example> examples_of(std::string const& path)
 {
 	std::vector<Example> examples;
 	bool inside = false;      // between .EX and .EE
-	bool has_command = false; // the block has shown its first command
+	bool has_command = false; // the lines are a command's output
 	int number = 0;
 	for (std::string const& line : pages::source_lines(path)) {
 		number++;
@@ -84,9 +84,12 @@ std::vector<Example> examples_of(std::string const& path)
 			if (text.rfind("$ ", 0) == 0) {
 				examples.push_back({number, text.substr(2), ""});
 				has_command = true;
+			} else if (text == "$" && has_command) {
+				// The prompt after the output, which shows where it ends
+				// (man squeezes an empty last line into the space after).
+				has_command = false;
 			} else if (!has_command) {
-				throw std::runtime_error(
-				    where + ": an example that does not start with a command");
+				throw std::runtime_error(where + ": an example line that follows no command");
 			} else {
 				examples.back().output += text + "\n";
 			}

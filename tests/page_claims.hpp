@@ -30,6 +30,7 @@ enum class Measure {
 	glyph_bytes,   // its length in UTF-8
 	glyph_control, // its bytes in hex, and the C1 control its last byte is in ISO 8859-1
 	man_glyph,     // what man draws in its place in the pages: in a Latin-1 locale, in POSIX's
+	mandoc_glyph,  // what mandoc draws in its place in the pages, alike in a Latin-1 locale and POSIX's
 	label_letter,  // the one non-ASCII character of the labels, and its length in UTF-8
 	balls,         // glyphs in all the bars
 	rows,          // draws per ball
@@ -103,6 +104,8 @@ inline std::vector<Claim> const page_claims = {
             {"fr",
                 {"man", "« {0} » dans des paramètres régionaux Latin-1",
                     "« {1} » dans les paramètres régionaux POSIX"}}}},
+    {"Cascadelle", "MandocGlyph", Measure::mandoc_glyph, {"<?>"}, {"NOTES"},
+        {{"en", {"mandoc", "“{0}” in both"}}, {"fr", {"mandoc", "« {0} » dans les deux cas"}}}},
     {"Cascadelle", "Letter", Measure::label_letter, {"U+00E9", "2"}, {"DESCRIPTION"},
         {{"en", {"({0}) {w1}"}}, {"fr", {"({0}) {w1}"}}}},
     {"Cascadelle", "Reports", Measure::reports, {"1001"}, {"DESCRIPTION"},
@@ -136,6 +139,8 @@ inline std::vector<Claim> const page_claims = {
             {"fr",
                 {"man", "« {0} » dans des paramètres régionaux Latin-1",
                     "« {1} » dans les paramètres régionaux POSIX"}}}},
+    {"Barrasol", "MandocGlyph", Measure::mandoc_glyph, {"<?>"}, {"NOTES"},
+        {{"en", {"mandoc", "“{0}” in both"}}, {"fr", {"mandoc", "« {0} » dans les deux cas"}}}},
     {"Barrasol", "Seed", Measure::whole_seconds, {"yes"}, {"DESCRIPTION"},
         {{"en", {"whole seconds"}}, {"fr", {"secondes entières"}}}},
     {"Barrasol", "Clock", Measure::reads_clock, {"yes"}, {"DESCRIPTION"},
@@ -163,9 +168,9 @@ inline std::vector<Claim> const page_claims = {
     {"*", "MessageCause", Measure::message_cause, {"{message} : cause"}, {"EXIT STATUS"},
         {{"en", {"{0}"}}, {"fr", {"{0}"}}}},
     {"*", "SigpipeCause", Measure::sigpipe_cause, {"Broken pipe"}, {"EXIT STATUS"},
-        {{"en", {"{0} (SIGPIPE)"}}, {"fr", {"{0} (SIGPIPE)"}}}},
+        {{"en", {"SIGPIPE {0}"}}, {"fr", {"SIGPIPE {0}"}}}},
     {"*", "SigxfszCause", Measure::sigxfsz_cause, {"File too large"}, {"EXIT STATUS"},
-        {{"en", {"{0} (SIGXFSZ)"}}, {"fr", {"{0} (SIGXFSZ)"}}}},
+        {{"en", {"SIGXFSZ {0}"}}, {"fr", {"SIGXFSZ {0}"}}}},
     {"*", "CauseLanguage", Measure::cause_language, {"English"}, {"NOTES"},
         {{"en", {"always", "English"}}, {"fr", {"toujours", "anglais"}}}},
     {"*", "CauseExample", Measure::cause_example, {"No space left on device"}, {"NOTES"},

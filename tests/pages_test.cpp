@@ -981,6 +981,94 @@ std::vector<std::string> man_draws(std::string const& program, std::string const
 	return drawn;
 }
 
+// The lines of a page's example runs as mandoc renders it for a terminal
+// in the locale ("C.UTF-8": its UTF-8 device), its overstruck bold undone:
+// from each "$ " command on, to the next section.
+std::vector<std::string> mandoc_example_lines(std::string const& path, std::string const& locale)
+{
+	std::vector<std::string> args = {"env", "-i"};
+	if (std::string const reason = child::in_locale(locale, args); !reason.empty())
+		throw Unmeasurable{reason};
+	args.insert(args.end(), {"mandoc", "-T", "locale", path});
+	std::optional<child::ToolResult> const shown = child::run_tool(args);
+	if (!shown || shown->status == 127)
+		throw Unmeasurable{"mandoc is not installed (Debian's mandoc)"};
+	if (shown->status != 0)
+		throw std::runtime_error("mandoc " + path + " in " + locale + " exits "
+		    + std::to_string(shown->status) + ": " + shown->output);
+	std::string text;
+	for (char const c : shown->output)
+		if (c != '\b')
+			text += c;
+		else if (!text.empty())
+			text.pop_back();
+	std::vector<std::string> lines;
+	bool inside = false;
+	for (std::string const& line : lines_in(text)) {
+		if (!line.empty() && line[0] != ' ')
+			inside = false;
+		else if (line.find_first_not_of(' ') != std::string::npos
+		    && line.compare(line.find_first_not_of(' '), 2, "$ ") == 0)
+			inside = true;
+		if (inside)
+			lines.push_back(line);
+	}
+	return lines;
+}
+
+// What mandoc draws in each locale in place of the glyph, wherever it draws
+// the glyph in a UTF-8 one, in the example runs of each of the program's
+// pages: a line that ends in k glyphs there ends in k of the same string in
+// the other locale, however wide, after the same number of characters.
+std::vector<std::string> mandoc_draws(std::string const& program, std::string const& glyph,
+    std::vector<std::string> const& locales)
+{
+	std::vector<std::string> drawn;
+	for (std::string const& locale : locales) {
+		std::set<std::string> found;
+		for (child::Page const& page : child::manual_pages()) {
+			if (page.program != program)
+				continue;
+			std::vector<std::string> const utf8 = mandoc_example_lines(page.path, "C.UTF-8");
+			std::vector<std::string> const other = mandoc_example_lines(page.path, locale);
+			if (utf8.empty() || utf8.size() != other.size())
+				found.insert("(" + std::string(page.path) + ": " + std::to_string(utf8.size())
+				    + " example lines in C.UTF-8, " + std::to_string(other.size()) + " in "
+				    + locale + ")");
+			for (std::size_t i = 0; i < utf8.size() && i < other.size(); i++) {
+				std::vector<std::string> characters = characters_of(utf8[i]);
+				std::size_t glyphs = 0;
+				while (!characters.empty() && characters.back() == glyph) {
+					characters.pop_back();
+					glyphs++;
+				}
+				if (glyphs == 0)
+					continue;
+				// The text before the glyphs keeps its columns, a byte each
+				// in a locale of single bytes.
+				std::string const& line = other[i];
+				std::string stand_in;
+				if (line.size() > characters.size()
+				    && (line.size() - characters.size()) % glyphs == 0) {
+					std::string const tail = line.substr(characters.size());
+					std::string repeated;
+					while (repeated.size() < tail.size())
+						repeated += tail.substr(0, tail.size() / glyphs);
+					if (repeated == tail)
+						stand_in = tail.substr(0, tail.size() / glyphs);
+				}
+				if (stand_in.empty())
+					stand_in = "(" + std::string(page.path) + ": \"" + line + "\" in "
+					    + locale + " does not end in " + std::to_string(glyphs)
+					    + " of one string)";
+				found.insert(stand_in);
+			}
+		}
+		drawn.push_back(only(found, "stand-ins in " + locale));
+	}
+	return drawn;
+}
+
 std::vector<std::string> measured(claims::Measure measure, std::string const& program)
 {
 	using claims::Measure;
@@ -1025,6 +1113,15 @@ std::vector<std::string> measured(claims::Measure measure, std::string const& pr
 		if (glyph.empty() || glyph[0] == '(')
 			return {glyph};
 		return man_draws(program, glyph, {"fr_FR.ISO-8859-1", "POSIX"});
+	}
+	case Measure::mandoc_glyph: {
+		std::string const glyph = glyphs();
+		if (glyph.empty() || glyph[0] == '(')
+			return {glyph};
+		std::vector<std::string> const drawn
+		    = mandoc_draws(program, glyph, {"fr_FR.ISO-8859-1", "POSIX"});
+		return {
+		    only(std::set<std::string>(drawn.begin(), drawn.end()), "stand-ins in the two locales")};
 	}
 	case Measure::label_letter: {
 		std::set<std::string> letters;
