@@ -93,7 +93,8 @@ foreach(page IN LISTS PAGES)
   cmake_path(GET page STEM program)
   string(TOUPPER "${program}" title)
   if(NOT line MATCHES "^\\.TH ${title} ")
-    string(APPEND failures "\n  ${page}: \"${line}\": the title after .TH is not ${title}, "
+    string(REGEX MATCH "^\\.TH +([^ ]*)" found "${line}")
+    string(APPEND failures "\n  ${page}: the title after .TH is \"${CMAKE_MATCH_1}\", not ${title}, "
       "the program's name in capitals")
   else()
     expect("${page}" "${line}" "^\\.TH ${title} 6 ${DATE} \"bricoles ${version}\" ")
