@@ -722,14 +722,26 @@ void PrintTo(ClaimRow const& row, std::ostream* out)
 	*out << row.program << " " << row.claim->name;
 }
 
+bool is_listed(std::string_view program)
+{
+	return std::ranges::find(child::programs(), program, [](child::Program const& p) {
+		return std::string_view(p.name);
+	}) != child::programs().end();
+}
+
+// A row for each claim and each program it is of; a claim of a program no
+// longer (or never) listed gets its row too, which fails naming it.
 std::vector<ClaimRow> claim_rows()
 {
 	std::vector<ClaimRow> rows;
-	for (claims::Claim const& claim : claims::page_claims)
+	for (claims::Claim const& claim : claims::page_claims) {
+		if (std::string_view(claim.program) != "*" && !is_listed(claim.program))
+			rows.push_back({&claim, claim.program});
 		for (child::Program const& program : child::programs())
 			if (std::string_view(claim.program) == "*"
 			    || claim.program == std::string_view(program.name))
 				rows.push_back({&claim, program.name});
+	}
 	return rows;
 }
 
@@ -1440,6 +1452,8 @@ TEST_P(PageClaim, IsStatedByEveryPageAndBorneOutByARun)
 {
 	claims::Claim const& claim = *GetParam().claim;
 	std::string const program = GetParam().program;
+	ASSERT_TRUE(is_listed(program)) << "tests/page_claims.hpp: " << program << "'s " << claim.name
+	                                << " is a claim of no program programs.list lists: remove it";
 	std::vector<std::string> value;
 	for (std::string const& item : claim.value)
 		value.push_back(filled(item, {}, program, "en"));

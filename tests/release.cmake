@@ -3,7 +3,8 @@
 
 # Run with cmake -P: fails unless the changelog and the pages name the
 # build's version and date (YYYY-MM-DD), that date is no later than today,
-# and every entry of the changelog has a real date. Set VERSION, DATE, SOURCE_DIR, and PAGES (a
+# every entry of the changelog has a real date, and each page's title is its
+# program's name in capitals. Set VERSION, DATE, SOURCE_DIR, and PAGES (a
 # list, may be empty) to the configured manual pages.
 cmake_minimum_required(VERSION 3.25)
 
@@ -86,11 +87,20 @@ foreach(line IN LISTS lines)
   endif()
 endforeach()
 
+# A page's title is its program's name in capitals, as man-pages(7) has it.
 foreach(page IN LISTS PAGES)
   file(STRINGS "${page}" line REGEX "^\\.TH ")
-  expect("${page}" "${line}" "^\\.TH [A-Z]+ 6 ${DATE} \"bricoles ${version}\" ")
+  cmake_path(GET page STEM program)
+  string(TOUPPER "${program}" title)
+  if(NOT line MATCHES "^\\.TH ${title} ")
+    string(REGEX MATCH "^\\.TH +([^ ]*)" found "${line}")
+    string(APPEND failures "\n  ${page}: the title after .TH is \"${CMAKE_MATCH_1}\", not ${title}, "
+      "the program's name in capitals")
+  else()
+    expect("${page}" "${line}" "^\\.TH ${title} 6 ${DATE} \"bricoles ${version}\" ")
+  endif()
 endforeach()
 
 if(NOT failures STREQUAL "")
-  message(FATAL_ERROR "The release is named differently, or misdated:${failures}")
+  message(FATAL_ERROR "The release is named differently, or misdated, or a page is misnamed:${failures}")
 endif()
