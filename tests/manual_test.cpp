@@ -81,7 +81,17 @@ std::vector<Example> examples_of(std::string const& path)
 			inside = false;
 		} else if (inside) {
 			std::string const text = plain(line, where);
-			if (text.rfind("$ ", 0) == 0) {
+			// A command too long for the page goes on after a backslash
+			// on a line under the shell's "> ", joined as the shell does.
+			bool const continued = has_command && examples.back().output.empty()
+			    && examples.back().command.ends_with('\\');
+			if (continued != (text.rfind("> ", 0) == 0))
+				throw std::runtime_error(where + ": a \"> \" line that does not follow a line ending "
+				                                 "with a backslash, or one missing after it");
+			if (continued) {
+				examples.back().command.pop_back();
+				examples.back().command += text.substr(2);
+			} else if (text.rfind("$ ", 0) == 0) {
 				examples.push_back({number, text.substr(2), ""});
 				has_command = true;
 			} else if (text == "$" && has_command) {
