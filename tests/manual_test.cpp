@@ -86,8 +86,9 @@ std::vector<Example> examples_of(std::string const& path)
 			bool const continued = has_command && examples.back().output.empty()
 			    && examples.back().command.ends_with('\\');
 			if (continued != (text.rfind("> ", 0) == 0))
-				throw std::runtime_error(where + ": a \"> \" line that does not follow a line ending "
-				                                 "with a backslash, or one missing after it");
+				throw std::runtime_error(where
+				    + ": a \"> \" line that does not follow a line ending "
+				      "with a backslash, or one missing after it");
 			if (continued) {
 				examples.back().command.pop_back();
 				examples.back().command += text.substr(2);
