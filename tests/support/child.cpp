@@ -401,7 +401,8 @@ public:
 	{
 		CommandLine command = command_line(path_.get(), program_, options);
 		std::vector<std::string> env = environment(program_, options, count_.path());
-		pid_ = spawn(command.executable, command.args, env, streams_.placement(), options.ignored_signal);
+		pid_ = spawn(command.executable, command.args, env, streams_.placement(),
+		    options.ignored_signal);
 		started++;
 		streams_.close_childs_ends();
 		deadline_.emplace(name_, pid_, options.deadline);
