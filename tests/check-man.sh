@@ -55,7 +55,7 @@ groff_tty() {
 		echo "groff $* failed:"
 		cat "$warnings"
 		exit 1
-	}
+	} >&2
 }
 mandoc_tty() {
 	LC_ALL=C.UTF-8 mandoc "$@" || { echo "mandoc $* failed"; exit 1; }
@@ -141,12 +141,35 @@ widths)
 			width=$((width + 1))
 		done >"$work/$3.copies"
 		[ -z "$4" ] || copy "$4" >>"$work/$3.copies"
+		marked <"$work/$3.copies" >"$work/$3.marked"
 		warnings=$work/$3.warnings
-		marked <"$work/$3.copies" | groff_tty >"$work/$3"
+		groff_tty <"$work/$3.marked" >"$work/$3"
 	}
-	set_widths "$first" $((half - 1)) low "$half" &
+	set_alone() { # WIDTH
+		line_length "$1"
+		marked <"$work/page" >"$work/alone.$1.marked"
+		warnings=$work/alone.$1.warnings
+		groff_tty "-rLL=${length}n" "-rLT=${length}n" <"$work/alone.$1.marked" >"$work/alone.$1"
+	}
+	# Three jobs, each its renderings and then widths.awk over them, its
+	# faults in a file of its own.
+	{
+		set_widths "$first" $((half - 1)) low "$half"
+		set_alone "$half"
+		awk -v page="$page" -v probe="$half" -f "$here/widths.awk" -f "$here/hyphenation.awk" \
+			-f "$here/last-word.awk" -f "$here/lines.awk" -f "$here/one-line.awk" "$@" \
+			part=page "$work/page" part=warnings from="$first" "$work/low.warnings" \
+			part=alone from="$half" "$work/alone.$half" part=groff from="$first" "$work/low"
+	} >"$work/low.faults" &
 	low=$!
-	set_widths "$half" "$last" high &
+	{
+		set_widths "$half" "$last" high
+		set_alone "$last"
+		awk -v page="$page" -f "$here/widths.awk" -f "$here/hyphenation.awk" \
+			-f "$here/last-word.awk" -f "$here/lines.awk" -f "$here/one-line.awk" "$@" \
+			part=page "$work/page" part=warnings from="$half" "$work/high.warnings" \
+			part=alone from="$last" "$work/alone.$last" part=groff from="$half" "$work/high"
+	} >"$work/high.faults" &
 	high=$!
 	width=$first
 	while [ "$width" -le "$last" ]; do
@@ -154,19 +177,15 @@ widths)
 		mandoc_tty -Tutf8 -O width="$length" "$work/page" >>"$work/mandoc"
 		width=$((width + 1))
 	done
-	warnings=$work/alone.warnings
-	for width in "$half" "$last"; do
-		line_length "$width"
-		marked <"$work/page" | groff_tty "-rLL=${length}n" "-rLT=${length}n" >"$work/alone.$width"
-	done
-	wait "$low" || exit 1
-	wait "$high" || exit 1
-	awk -v page="$page" -v probe="$half" -f "$here/widths.awk" -f "$here/hyphenation.awk" \
+	awk -v page="$page" -f "$here/widths.awk" -f "$here/hyphenation.awk" \
 		-f "$here/last-word.awk" -f "$here/lines.awk" -f "$here/one-line.awk" "$@" \
-		part=page "$work/page" part=warnings from="$first" "$work/low.warnings" from="$half" "$work/high.warnings" \
-		part=alone from="$half" "$work/alone.$half" from="$last" "$work/alone.$last" \
-		part=groff from="$first" "$work/low" from="$half" "$work/high" \
-		part=mandoc from="$first" "$work/mandoc" || status=1
+		part=page "$work/page" part=mandoc from="$first" "$work/mandoc" >"$work/mandoc.faults" || status=1
+	wait "$low" || status=1
+	wait "$high" || status=1
+	# The faults in the order of the widths, and each way to mend them,
+	# the lines in parentheses, once at the end.
+	cat "$work/low.faults" "$work/high.faults" "$work/mandoc.faults" |
+		awk '/^\(/ { if (!seen[$0]++) ways = ways $0 "\n"; next } { print } END { printf "%s", ways }'
 	;;
 *)
 	echo "usage: check-man.sh devices|mandoc|widths PAGE ARGUMENT..." >&2
