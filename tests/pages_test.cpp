@@ -507,25 +507,28 @@ Statuses statuses_of(std::string const& program, bool with_terminals)
 		sinks.push_back(Sink::terminal);
 		sinks.push_back(Sink::hung_up_tty);
 	}
-	Statuses statuses;
+	std::vector<child::Options> runs;
 	for (Sink const sink : sinks)
 		for (int const ignored : {0, SIGPIPE, SIGXFSZ})
 			for (bool const line_buffered : {false, true}) {
-				child::Options options;
+				child::Options& options = runs.emplace_back();
 				options.sink = sink;
 				// A terminal is the reader's on both sides, as from a shell.
 				if (sink == Sink::terminal)
 					options.source = child::Source::terminal;
 				options.ignored_signal = ignored;
 				options.line_buffered = line_buffered;
-				std::string const status = child::run(program, options).status;
-				if (status.rfind("exit ", 0) == 0)
-					statuses.exits.insert(std::stoi(status.substr(5)));
-				else if (status.rfind("signal SIG", 0) == 0)
-					statuses.signals.insert(status.substr(7));
-				else
-					throw std::runtime_error(program + " ended with " + status);
 			}
+	Statuses statuses;
+	for (child::Result const& result : child::run_each(program, runs)) {
+		std::string const& status = result.status;
+		if (status.rfind("exit ", 0) == 0)
+			statuses.exits.insert(std::stoi(status.substr(5)));
+		else if (status.rfind("signal SIG", 0) == 0)
+			statuses.signals.insert(status.substr(7));
+		else
+			throw std::runtime_error(program + " ended with " + status);
+	}
 	return statuses;
 }
 
