@@ -181,5 +181,7 @@ struct ToolResult {
 // Runs a tool found on PATH, with no input, its output collected; nullopt
 // where it is not installed.
 std::optional<ToolResult> run_tool(std::vector<std::string> args);
+// Runs the tools all at once, and gives their results in the same order.
+std::vector<std::optional<ToolResult>> run_tools(std::vector<std::vector<std::string>> runs);
 
 } // namespace child
