@@ -137,6 +137,10 @@ widths)
 		width=$1
 		while [ "$width" -le "$2" ]; do
 			copy "$width"
+			# The macro files the page loads (.mso) are loaded once a
+			# run: groff keeps what they set, and loading them again for
+			# each copy took a third of its time.
+			[ "$width" -ne "$1" ] || printf '.de mso\n..\n'
 			copy "$width"
 			width=$((width + 1))
 		done >"$work/$3.copies"

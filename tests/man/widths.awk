@@ -182,6 +182,6 @@ END {
 	if (fired["one line"])
 		print "(write its blanks as \\ )"
 	if (fired["copies"])
-		print "(check-man.sh sets many widths in one run of groff: a state it does not reset carries from one copy of the page to the next)"
+		print "(check-man.sh sets many widths in one run of groff, loading the page's macro files once: a state it does not reset carries from one copy of the page to the next)"
 	exit bad
 }
