@@ -175,15 +175,32 @@ widths)
 			part=alone from="$last" "$work/alone.$last" part=groff from="$half" "$work/high"
 	} >"$work/high.faults" &
 	high=$!
+	# mandoc sets every width in one run too, a file a width: a page's
+	# line length is its .ll, and its title's the one in force as it
+	# starts, the file before's last .ll or, for the first, -O width.
+	# Its footer takes the next width's, and no rule reads it. The last
+	# width is set alone, as man does, to show the run sets what man does.
+	head=$(sed 1q "$work/page")
+	body=$(sed 1d "$work/page")
 	width=$first
 	while [ "$width" -le "$last" ]; do
+		line_length $((width + 1))
+		next_length=$length
 		line_length "$width"
-		mandoc_tty -Tutf8 -O width="$length" "$work/page" >>"$work/mandoc"
+		{
+			printf '%s\n.ll %sn\n%s\n' "$head" "$length" "$body"
+			[ "$width" -eq "$last" ] || printf '.ll %sn\n' "$next_length"
+		} >"$work/mandoc.$width"
 		width=$((width + 1))
 	done
+	line_length "$first"
+	mandoc_tty -Tutf8 -O width="$length" "$work"/mandoc.[0-9][0-9] "$work"/mandoc.[0-9][0-9][0-9] >"$work/mandoc"
+	line_length "$last"
+	mandoc_tty -Tutf8 -O width="$length" "$work/page" >"$work/mandoc.alone"
 	awk -v page="$page" -f "$here/widths.awk" -f "$here/hyphenation.awk" \
 		-f "$here/last-word.awk" -f "$here/lines.awk" -f "$here/one-line.awk" "$@" \
-		part=page "$work/page" part=mandoc from="$first" "$work/mandoc" >"$work/mandoc.faults" || status=1
+		part=page "$work/page" part=mandoc-alone from="$last" "$work/mandoc.alone" \
+		part=mandoc from="$first" "$work/mandoc" >"$work/mandoc.faults" || status=1
 	wait "$low" || status=1
 	wait "$high" || status=1
 	# The faults in the order of the widths, and each way to mend them,

@@ -3,12 +3,18 @@
 # The text rules at every width, in one pass over check-man.sh's files,
 # each named by the part= before it, and each starting at MANWIDTH=from,
 # set before it: the page's source (page); groff's warnings (warnings);
-# groff's rendering set alone (alone); groff's renderings, each width set
-# twice, of which the first counts, the last width of a file perhaps a
-# probe, set once after the others and only compared with the one set
-# alone (groff); and mandoc's (mandoc). Each rendering
-# Set page and probe (a width), and the language's rules:
-# hyphenation_mode, compound_hyphen, lone_c, quotes, write_error and protected (the words
+# groff's or mandoc's rendering set alone (alone, mandoc-alone), which the
+# copy at that width must match; groff's renderings, each width set twice,
+# of which the first counts, the last width of a file perhaps a probe, set
+# once after the others and only compared with the one set alone (groff);
+# and mandoc's (mandoc). Each rendering starts at its title line, and each
+# of its lines goes to the rules: hyphenation.awk and last-word.awk under
+# groff, whose mark for its own breaks they read; lines.awk and
+# one-line.awk under both. Each fault is printed naming the page, the
+# width, the formatter and the line, and the way to mend it once at the
+# end; exits 1 on a fault.
+# Set page and probe (a width), and the language's rules: hyphenation_mode,
+# compound_hyphen, lone_c, quotes, write_error and protected (the words
 # hyphenation must not split, between blanks).
 function fault(rule, line, text) {
 	printf "%s at MANWIDTH=%d under %s, line %d: %s\n", page, width, formatter, line, text
@@ -49,24 +55,22 @@ function finish(    i, n, fresh) {
 	if (!open) return
 	open = 0
 	if (!counted) return
-	if (formatter == "groff") {
-		if (!probing) {
-			hyphenation_end()
-			last_word_end()
-		}
-		if (width in alone_lines) {
-			# groff 1.22 ends only a run's last copy with the footer;
-			# 1.23 ends each with it and a rule of "─".
-			for (i = 1; i <= alone_lines[width]; i++) fresh[i] = alone_text[width, i]
-			n = before_footer(fresh, alone_lines[width])
-			kept = before_footer(kept_text, kept)
-			for (i = 1; i <= n || i <= kept; i++)
-				if (i > n || i > kept || fresh[i] != kept_text[i]) {
-					fault("copies", i, "the copy set after others differs from the page set alone:\n  " \
-					    (i <= kept ? kept_text[i] : "(nothing)") "\n  " (i <= n ? fresh[i] : "(nothing)"))
-					break
-				}
-		}
+	if (formatter == "groff" && !probing) {
+		hyphenation_end()
+		last_word_end()
+	}
+	if (width in alone_lines) {
+		# groff 1.22 ends only a run's last copy with the footer;
+		# 1.23 ends each with it and a rule of "─".
+		for (i = 1; i <= alone_lines[width]; i++) fresh[i] = alone_text[width, i]
+		n = before_footer(fresh, alone_lines[width])
+		kept = before_footer(kept_text, kept)
+		for (i = 1; i <= n || i <= kept; i++)
+			if (i > n || i > kept || fresh[i] != kept_text[i]) {
+				fault("copies", i, "the copy set after others differs from the page set alone:\n  " \
+				    (i <= kept ? kept_text[i] : "(nothing)") "\n  " (i <= n ? fresh[i] : "(nothing)"))
+				break
+			}
 	}
 	if (probing) return
 	lines_end()
@@ -136,8 +140,16 @@ part == "warnings" {
 	    from + int(int(line / (page_lines + 3)) / 2), line % (page_lines + 3) - 2, $0
 	next
 }
+# mandoc's bold and underlining out, and its unbreakable blanks (U+00A0)
+# written as groff writes them, so that the rules read both alike; and the
+# line of "-" it sets between the pages of a run.
+part ~ /^mandoc/ {
+	gsub(backspaced, "")
+	gsub(/\302\240/, " ")
+}
+part == "mandoc" && /^-+$/ { next }
 # A run of blank lines counts as one: the rules see no more.
-part == "alone" {
+part == "alone" || part == "mandoc-alone" {
 	n = alone_lines[from] + 0
 	if ($0 !~ /^ *$/ || alone_text[from, n] !~ /^ *$/) alone_text[from, alone_lines[from] = n + 1] = $0
 	next
@@ -146,19 +158,13 @@ FNR == 1 {
 	finish()
 	renderings = 0
 }
-# mandoc's bold and underlining out, and its unbreakable blanks (U+00A0)
-# written as groff writes them, so that the rules read both alike.
-part == "mandoc" {
-	gsub(backspaced, "")
-	gsub(/\302\240/, " ")
-}
 title($0) { finish(); start($0) }
 !counted { next }
 {
 	at++
+	if ((width in alone_lines) && ($0 !~ /^ *$/ || kept_text[kept] !~ /^ *$/)) kept_text[++kept] = $0
+	if (probing) next
 	if (formatter == "groff") {
-		if ((width in alone_lines) && ($0 !~ /^ *$/ || kept_text[kept] !~ /^ *$/)) kept_text[++kept] = $0
-		if (probing) next
 		hyphenation_line($0)
 		last_word_line($0)
 	}
@@ -182,6 +188,6 @@ END {
 	if (fired["one line"])
 		print "(write its blanks as \\ )"
 	if (fired["copies"])
-		print "(check-man.sh sets many widths in one run of groff, loading the page's macro files once: a state it does not reset carries from one copy of the page to the next)"
+		print "(check-man.sh sets many widths in one run of each formatter, groff loading the page's macro files once: a state it does not reset carries from one copy of the page to the next)"
 	exit bad
 }
