@@ -136,6 +136,8 @@ part == "warnings" {
 		next
 	}
 	line = substr($0, RSTART + 1, RLENGTH - 2) - 3
+	# After a run's first copy, two lines that make .mso load nothing.
+	if (line >= page_lines + 3) line -= 2
 	printf "%s at MANWIDTH=%d under groff, line %d of the page: %s\n", page, \
 	    from + int(int(line / (page_lines + 3)) / 2), line % (page_lines + 3) - 2, $0
 	next
