@@ -48,13 +48,14 @@ esac >"$work/page" || exit 1
 here=$(dirname "$0")/man
 
 # groff as man calls it for a terminal, without overstriking for bold and
-# underlining; its warnings into $work/warnings.
+# underlining; its warnings into $warnings.
+warnings=$work/warnings
 groff_tty() {
-	groff -man -k -P-c -P-b -P-u -P-o -Tutf8 "$@" 2>"$work/warnings" || {
+	groff -man -k -P-c -P-b -P-u -P-o -Tutf8 "$@" 2>"$warnings" || {
 		echo "groff $* failed:"
-		cat "$work/warnings"
+		cat "$warnings"
 		exit 1
-	}
+	} >&2
 }
 mandoc_tty() {
 	LC_ALL=C.UTF-8 mandoc "$@" || { echo "mandoc $* failed"; exit 1; }
@@ -98,38 +99,114 @@ mandoc)
 	awk -f "$here/sentence-space.awk" "$@" "$work/out" || status=1
 	;;
 widths)
-	# groff sets the page at every width in one run: a copy for each,
+	# groff sets the page at many widths in one run: a copy for each,
 	# after its line length. Justifying alternates the side that gets the
-	# odd blanks from one line to the next, and nothing resets it, so each
-	# copy comes twice: the first is set as a fresh run sets it, and the
-	# second leaves the alternation where the next copy needs it
-	# (widths.awk reads the first). mandoc runs once a width.
-	text=$(cat "$work/page")
+	# odd blanks from one line to the next, and only a fresh run resets
+	# it, so each copy comes twice: the first is set as a fresh run sets
+	# it, and the second brings the alternation back for the next copy
+	# (widths.awk reads the first). Two runs of groff share the widths,
+	# beside mandoc's loop, a run a width: the row's work on two cores.
+	# Each run's last copy is compared with the page set alone, to show
+	# that no copy inherits from those before; the lower run ends with a
+	# probe, the first width of the upper one set once more, so that
+	# between them the two see what one run over every width would.
 	first=50
-	width=$first
-	while [ "$width" -le 140 ]; do
-		# man-db's line length for MANWIDTH: width*39/40, at most
-		# width-2, a margin on the right.
-		length=$((width * 39 / 40))
-		[ "$length" -le $((width - 2)) ] || length=$((width - 2))
-		printf '.nr LL %sn\n.nr LT %sn\n.ad b\n%s\n' "$length" "$length" "$text" \
-			"$length" "$length" "$text" >>"$work/copies"
-		mandoc_tty -Tutf8 -O width="$length" "$work/page" >>"$work/mandoc"
-		width=$((width + 1))
-	done
+	half=96
+	last=140
+	text=$(cat "$work/page")
+	# man-db's line length for MANWIDTH: width*39/40, at most width-2, a
+	# margin on the right.
+	line_length() {
+		length=$(($1 * 39 / 40))
+		[ "$length" -le $(($1 - 2)) ] || length=$(($1 - 2))
+	}
+	copy() { # WIDTH
+		line_length "$1"
+		printf '.nr LL %sn\n.nr LT %sn\n.ad b\n%s\n' "$length" "$length" "$text"
+	}
 	# Before the page, hyphenation's own mark, U+2027, where man puts
 	# U+2010, tells its breaks from those after a written hyphen ("au-" /
 	# "delà"); the page's first line, which names its encoding, stays
-	# first. The last width is set alone too, to show that no copy
-	# inherits from the one before.
-	{ sed 1q "$work/page"; printf '.shc \\[u2027]\n'; cat "$work/page"; } >"$work/marked"
-	groff_tty "-rLL=${length}n" "-rLT=${length}n" <"$work/marked" >"$work/alone"
-	{ sed 1q "$work/page"; printf '.shc \\[u2027]\n'; cat "$work/copies"; } >"$work/marked"
-	groff_tty <"$work/marked" >"$work/groff"
-	awk -v page="$page" -v first="$first" -v alone=$((width - 1)) -f "$here/widths.awk" -f "$here/hyphenation.awk" \
+	# first.
+	marked() {
+		sed 1q "$work/page"
+		printf '.shc \\[u2027]\n'
+		cat
+	}
+	set_widths() { # FROM TO NAME [PROBE]: groff's rendering in NAME
+		width=$1
+		while [ "$width" -le "$2" ]; do
+			copy "$width"
+			# The macro files the page loads (.mso) are loaded once a
+			# run: groff keeps what they set, and loading them again for
+			# each copy took a third of its time.
+			[ "$width" -ne "$1" ] || printf '.de mso\n..\n'
+			copy "$width"
+			width=$((width + 1))
+		done >"$work/$3.copies"
+		[ -z "$4" ] || copy "$4" >>"$work/$3.copies"
+		marked <"$work/$3.copies" >"$work/$3.marked"
+		warnings=$work/$3.warnings
+		groff_tty <"$work/$3.marked" >"$work/$3"
+	}
+	set_alone() { # WIDTH
+		line_length "$1"
+		marked <"$work/page" >"$work/alone.$1.marked"
+		warnings=$work/alone.$1.warnings
+		groff_tty "-rLL=${length}n" "-rLT=${length}n" <"$work/alone.$1.marked" >"$work/alone.$1"
+	}
+	# Three jobs, each its renderings and then widths.awk over them, its
+	# faults in a file of its own.
+	{
+		set_widths "$first" $((half - 1)) low "$half"
+		set_alone "$half"
+		awk -v page="$page" -v probe="$half" -f "$here/widths.awk" -f "$here/hyphenation.awk" \
+			-f "$here/last-word.awk" -f "$here/lines.awk" -f "$here/one-line.awk" "$@" \
+			part=page "$work/page" part=warnings from="$first" "$work/low.warnings" \
+			part=alone from="$half" "$work/alone.$half" part=groff from="$first" "$work/low"
+	} >"$work/low.faults" &
+	low=$!
+	{
+		set_widths "$half" "$last" high
+		set_alone "$last"
+		awk -v page="$page" -f "$here/widths.awk" -f "$here/hyphenation.awk" \
+			-f "$here/last-word.awk" -f "$here/lines.awk" -f "$here/one-line.awk" "$@" \
+			part=page "$work/page" part=warnings from="$half" "$work/high.warnings" \
+			part=alone from="$last" "$work/alone.$last" part=groff from="$half" "$work/high"
+	} >"$work/high.faults" &
+	high=$!
+	# mandoc sets every width in one run too, a file a width: a page's
+	# line length is its .ll, and its title's the one in force as it
+	# starts, the file before's last .ll or, for the first, -O width.
+	# Its footer takes the next width's, and no rule reads it. The last
+	# width is set alone, as man does, to show the run sets what man does.
+	head=$(sed 1q "$work/page")
+	body=$(sed 1d "$work/page")
+	width=$first
+	while [ "$width" -le "$last" ]; do
+		line_length $((width + 1))
+		next_length=$length
+		line_length "$width"
+		{
+			printf '%s\n.ll %sn\n%s\n' "$head" "$length" "$body"
+			[ "$width" -eq "$last" ] || printf '.ll %sn\n' "$next_length"
+		} >"$work/mandoc.$width"
+		width=$((width + 1))
+	done
+	line_length "$first"
+	mandoc_tty -Tutf8 -O width="$length" "$work"/mandoc.[0-9][0-9] "$work"/mandoc.[0-9][0-9][0-9] >"$work/mandoc"
+	line_length "$last"
+	mandoc_tty -Tutf8 -O width="$length" "$work/page" >"$work/mandoc.alone"
+	awk -v page="$page" -f "$here/widths.awk" -f "$here/hyphenation.awk" \
 		-f "$here/last-word.awk" -f "$here/lines.awk" -f "$here/one-line.awk" "$@" \
-		part=page "$work/page" part=warnings "$work/warnings" part=alone "$work/alone" \
-		part=groff "$work/groff" part=mandoc "$work/mandoc" || status=1
+		part=page "$work/page" part=mandoc-alone from="$last" "$work/mandoc.alone" \
+		part=mandoc from="$first" "$work/mandoc" >"$work/mandoc.faults" || status=1
+	wait "$low" || status=1
+	wait "$high" || status=1
+	# The faults in the order of the widths, and each way to mend them,
+	# the lines in parentheses, once at the end.
+	cat "$work/low.faults" "$work/high.faults" "$work/mandoc.faults" |
+		awk '/^\(/ { if (!seen[$0]++) ways = ways $0 "\n"; next } { print } END { printf "%s", ways }'
 	;;
 *)
 	echo "usage: check-man.sh devices|mandoc|widths PAGE ARGUMENT..." >&2

@@ -507,25 +507,28 @@ Statuses statuses_of(std::string const& program, bool with_terminals)
 		sinks.push_back(Sink::terminal);
 		sinks.push_back(Sink::hung_up_tty);
 	}
-	Statuses statuses;
+	std::vector<child::Options> runs;
 	for (Sink const sink : sinks)
 		for (int const ignored : {0, SIGPIPE, SIGXFSZ})
 			for (bool const line_buffered : {false, true}) {
-				child::Options options;
+				child::Options& options = runs.emplace_back();
 				options.sink = sink;
 				// A terminal is the reader's on both sides, as from a shell.
 				if (sink == Sink::terminal)
 					options.source = child::Source::terminal;
 				options.ignored_signal = ignored;
 				options.line_buffered = line_buffered;
-				std::string const status = child::run(program, options).status;
-				if (status.rfind("exit ", 0) == 0)
-					statuses.exits.insert(std::stoi(status.substr(5)));
-				else if (status.rfind("signal SIG", 0) == 0)
-					statuses.signals.insert(status.substr(7));
-				else
-					throw std::runtime_error(program + " ended with " + status);
 			}
+	Statuses statuses;
+	for (child::Result const& result : child::run_each(program, runs)) {
+		std::string const& status = result.status;
+		if (status.rfind("exit ", 0) == 0)
+			statuses.exits.insert(std::stoi(status.substr(5)));
+		else if (status.rfind("signal SIG", 0) == 0)
+			statuses.signals.insert(status.substr(7));
+		else
+			throw std::runtime_error(program + " ended with " + status);
+	}
 	return statuses;
 }
 
@@ -934,25 +937,36 @@ child::Result signal_ignored(std::string const& program, child::Sink sink, int s
 	return ran(program, options);
 }
 
-// The page as man-db's man shows it in the locale, 80 columns wide, in an
+// Each page as man-db's man shows it in its locale, 80 columns wide, in an
 // environment of its own: none of the runner's man variables
-// (MAN_KEEP_FORMATTING, MANOPT, MANROFFOPT) has a say.
-std::vector<std::string> man_lines(std::string const& path, std::string const& locale)
+// (MAN_KEEP_FORMATTING, MANOPT, MANROFFOPT) has a say. Every page is shown
+// at once.
+std::vector<std::vector<std::string>> man_lines(
+    std::vector<std::pair<std::string, std::string>> const& paths_and_locales)
 {
-	std::vector<std::string> args = {"env", "-i", "MANWIDTH=80"};
-	if (char const* const path_variable = std::getenv("PATH"))
-		args.push_back(std::string("PATH=") + path_variable);
-	if (std::string const reason = child::in_locale(locale, args); !reason.empty())
-		throw Unmeasurable{reason};
-	args.insert(args.end(), {"man", "-P", "cat", "-l", path});
-	std::optional<child::ToolResult> const shown = child::run_tool(args);
-	// env exits 127 where it finds no command of that name.
-	if (!shown || shown->status == 127)
-		throw Unmeasurable{"man is not installed (Debian's man-db)"};
-	if (shown->status != 0)
-		throw std::runtime_error("man -l " + path + " in " + locale + " exits "
-		    + std::to_string(shown->status) + ": " + shown->output);
-	return lines_in(shown->output);
+	std::vector<std::vector<std::string>> runs;
+	for (auto const& [path, locale] : paths_and_locales) {
+		std::vector<std::string>& args
+		    = runs.emplace_back(std::vector<std::string>{"env", "-i", "MANWIDTH=80"});
+		if (char const* const path_variable = std::getenv("PATH"))
+			args.push_back(std::string("PATH=") + path_variable);
+		if (std::string const reason = child::in_locale(locale, args); !reason.empty())
+			throw Unmeasurable{reason};
+		args.insert(args.end(), {"man", "-P", "cat", "-l", path});
+	}
+	std::vector<std::optional<child::ToolResult>> const shown = child::run_tools(runs);
+	std::vector<std::vector<std::string>> lines;
+	for (size_t i = 0; i < shown.size(); i++) {
+		auto const& [path, locale] = paths_and_locales[i];
+		// env exits 127 where it finds no command of that name.
+		if (!shown[i] || shown[i]->status == 127)
+			throw Unmeasurable{"man is not installed (Debian's man-db)"};
+		if (shown[i]->status != 0)
+			throw std::runtime_error("man -l " + path + " in " + locale + " exits "
+			    + std::to_string(shown[i]->status) + ": " + shown[i]->output);
+		lines.push_back(lines_in(shown[i]->output));
+	}
+	return lines;
 }
 
 // What man draws, in each locale, wherever it draws the glyph in a UTF-8
@@ -962,14 +976,26 @@ std::vector<std::string> man_lines(std::string const& path, std::string const& l
 std::vector<std::string> man_draws(std::string const& program, std::string const& glyph,
     std::vector<std::string> const& locales)
 {
+	// Each page in the UTF-8 locale, then in each of the others.
+	std::vector<child::Page> pages;
+	std::vector<std::pair<std::string, std::string>> shown;
+	for (child::Page const& page : child::manual_pages()) {
+		if (page.program != program)
+			continue;
+		pages.push_back(page);
+		shown.emplace_back(page.path, "en_US.UTF-8");
+		for (std::string const& locale : locales)
+			shown.emplace_back(page.path, locale);
+	}
+	std::vector<std::vector<std::string>> const lines = man_lines(shown);
 	std::vector<std::string> drawn;
-	for (std::string const& locale : locales) {
+	for (std::size_t l = 0; l < locales.size(); l++) {
+		std::string const& locale = locales[l];
 		std::set<std::string> found;
-		for (child::Page const& page : child::manual_pages()) {
-			if (page.program != program)
-				continue;
-			std::vector<std::string> const utf8 = man_lines(page.path, "en_US.UTF-8");
-			std::vector<std::string> const other = man_lines(page.path, locale);
+		for (std::size_t p = 0; p < pages.size(); p++) {
+			child::Page const& page = pages[p];
+			std::vector<std::string> const& utf8 = lines[p * (locales.size() + 1)];
+			std::vector<std::string> const& other = lines[p * (locales.size() + 1) + 1 + l];
 			// A section's heading is the line that starts with no blank.
 			std::string const examples = section_name("EXAMPLES", page.language);
 			auto const heading = std::ranges::find(utf8, examples);

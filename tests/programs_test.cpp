@@ -229,10 +229,12 @@ TEST_P(UserRun, PrintsWhatAPlainRunPrints)
 			BRICOLES_SKIP(reason);
 	}
 
-	child::Result const plain = child::run(program.name);
+	std::vector<child::Result> const runs
+	    = child::run_each(program.name, std::vector<child::Options>{{}, options});
+	child::Result const& plain = runs[0];
 	ASSERT_EQ(plain.status, "exit 0") << plain.err;
 	ASSERT_FALSE(plain.out.empty());
-	child::Result const got = child::run(program.name, options);
+	child::Result const& got = runs[1];
 	if (use.sink == Sink::terminal) {
 		EXPECT_EQ(got.terminal, plain.out) << "read back from the terminal";
 	} else {
@@ -398,7 +400,12 @@ TEST_P(FailingOutputCall, IsReportedOnceWithItsReason)
 	options.line_buffered = line_buffered;
 	options.ignored_signal = failure.ignored_signal;
 	options.error_writes = true;
-	child::Result const got = child::run(program.name, options);
+	// Where the writes succeed, a plain run's output beside it.
+	std::vector<child::Options> runs{options};
+	if (failing == Failing::close)
+		runs.emplace_back();
+	std::vector<child::Result> const results = child::run_each(program.name, runs);
+	child::Result const& got = results[0];
 	if (got.status == "exit " + std::to_string(fake::launcher_refused))
 		BRICOLES_SKIP(got.err);
 	EXPECT_EQ(got.error_writes, std::vector<std::string>{got.err}) << "the message in one write(2)";
@@ -408,7 +415,7 @@ TEST_P(FailingOutputCall, IsReportedOnceWithItsReason)
 	EXPECT_EQ(got.status, "exit 1");
 	// Where the writes succeed, the output is all there.
 	if (failing == Failing::close) {
-		EXPECT_EQ(got.out, child::run(program.name).out);
+		EXPECT_EQ(got.out, results[1].out);
 	} else {
 		EXPECT_EQ(got.out, "");
 	}

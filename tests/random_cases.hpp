@@ -172,11 +172,15 @@ inline void expect_the_same_at_every_clock(char const* program, ClockSweep const
     std::vector<int> const& draws, std::string const& expected)
 {
 	std::vector<long long> const clocks = sweep.clocks();
-	for (long long const clock : clocks) {
-		child::Options options;
-		options.clock = clock;
-		options.draws = draws;
-		child::Result const got = child::run(program, options);
+	std::vector<child::Options> runs(clocks.size());
+	for (size_t i = 0; i < clocks.size(); i++) {
+		runs[i].clock = clocks[i];
+		runs[i].draws = draws;
+	}
+	std::vector<child::Result> const results = child::run_each(program, runs);
+	for (size_t i = 0; i < clocks.size(); i++) {
+		long long const clock = clocks[i];
+		child::Result const& got = results[i];
 		long long const seed = static_cast<unsigned int>(clock);
 		if (got.out != expected || got.err != "" || got.status != "exit 0"
 		    || got.draws != static_cast<int>(draws.size()) || got.seedings != 1 || got.seed != seed) {

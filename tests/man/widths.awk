@@ -1,16 +1,19 @@
 # SPDX-FileCopyrightText: 2026 The bricoles authors
 # SPDX-License-Identifier: MIT
 # The text rules at every width, in one pass over check-man.sh's files,
-# each named by the part= before it: the page's source (page); groff's
-# warnings (warnings); groff's rendering at MANWIDTH=alone set alone
-# (alone); groff's renderings, MANWIDTH first and on, each set twice, of
-# which the first counts (groff); and mandoc's (mandoc). Each rendering
-# starts at its title line, and each of its lines goes to the rules:
-# hyphenation.awk and last-word.awk under groff, whose mark for its own
-# breaks they read; lines.awk and one-line.awk under both. Each fault is
-# printed naming the page, the width, the formatter and the line, and the
-# way to mend it once at the end; exits 1 on a fault.
-# Set page, first and alone, and the language's rules: hyphenation_mode,
+# each named by the part= before it, and each starting at MANWIDTH=from,
+# set before it: the page's source (page); groff's warnings (warnings);
+# groff's or mandoc's rendering set alone (alone, mandoc-alone), which the
+# copy at that width must match; groff's renderings, each width set twice,
+# of which the first counts, the last width of a file perhaps a probe, set
+# once after the others and only compared with the one set alone (groff);
+# and mandoc's (mandoc). Each rendering starts at its title line, and each
+# of its lines goes to the rules: hyphenation.awk and last-word.awk under
+# groff, whose mark for its own breaks they read; lines.awk and
+# one-line.awk under both. Each fault is printed naming the page, the
+# width, the formatter and the line, and the way to mend it once at the
+# end; exits 1 on a fault.
+# Set page and probe (a width), and the language's rules: hyphenation_mode,
 # compound_hyphen, lone_c, quotes, write_error and protected (the words
 # hyphenation must not split, between blanks).
 function fault(rule, line, text) {
@@ -37,7 +40,10 @@ function title(text,    n, fields) {
 function start(text) {
 	renderings++
 	counted = part == "mandoc" || renderings % 2 == 1
-	width = first + (part == "mandoc" ? renderings - 1 : int((renderings - 1) / 2))
+	width = from + (part == "mandoc" ? renderings - 1 : int((renderings - 1) / 2))
+	# A run's last copy may be a probe, set after all the others, that
+	# only the page set alone is compared with.
+	probing = part == "groff" && width == probe
 	formatter = part
 	# The title spans the line length, as a justified line does.
 	line_length = columns(text)
@@ -45,26 +51,28 @@ function start(text) {
 	kept = 0
 	open = 1
 }
-function finish(    i) {
+function finish(    i, n, fresh) {
 	if (!open) return
 	open = 0
 	if (!counted) return
-	if (formatter == "groff") {
+	if (formatter == "groff" && !probing) {
 		hyphenation_end()
 		last_word_end()
-		if (width == alone) {
-			# groff 1.22 ends only the last copy with the footer;
-			# 1.23 ends each with it and a rule of "─".
-			alone_lines = before_footer(alone_text, alone_lines)
-			kept = before_footer(kept_text, kept)
-			for (i = 1; i <= alone_lines || i <= kept; i++)
-				if (i > alone_lines || i > kept || alone_text[i] != kept_text[i]) {
-					fault("copies", i, "the copy set after others differs from the page set alone:\n  " \
-					    (i <= kept ? kept_text[i] : "(nothing)") "\n  " (i <= alone_lines ? alone_text[i] : "(nothing)"))
-					break
-				}
-		}
 	}
+	if (width in alone_lines) {
+		# groff 1.22 ends only a run's last copy with the footer;
+		# 1.23 ends each with it and a rule of "─".
+		for (i = 1; i <= alone_lines[width]; i++) fresh[i] = alone_text[width, i]
+		n = before_footer(fresh, alone_lines[width])
+		kept = before_footer(kept_text, kept)
+		for (i = 1; i <= n || i <= kept; i++)
+			if (i > n || i > kept || fresh[i] != kept_text[i]) {
+				fault("copies", i, "the copy set after others differs from the page set alone:\n  " \
+				    (i <= kept ? kept_text[i] : "(nothing)") "\n  " (i <= n ? fresh[i] : "(nothing)"))
+				break
+			}
+	}
+	if (probing) return
 	lines_end()
 	one_line_end()
 }
@@ -128,33 +136,39 @@ part == "warnings" {
 		next
 	}
 	line = substr($0, RSTART + 1, RLENGTH - 2) - 3
+	# After a run's first copy, two lines that make .mso load nothing.
+	if (line >= page_lines + 3) line -= 2
 	printf "%s at MANWIDTH=%d under groff, line %d of the page: %s\n", page, \
-	    first + int(int(line / (page_lines + 3)) / 2), line % (page_lines + 3) - 2, $0
+	    from + int(int(line / (page_lines + 3)) / 2), line % (page_lines + 3) - 2, $0
 	next
 }
+# mandoc's bold and underlining out, and its unbreakable blanks (U+00A0)
+# written as groff writes them, so that the rules read both alike; and the
+# line of "-" it sets between the pages of a run.
+part ~ /^mandoc/ {
+	gsub(backspaced, "")
+	gsub(/\302\240/, " ")
+}
+part == "mandoc" && /^-+$/ { next }
 # A run of blank lines counts as one: the rules see no more.
-part == "alone" {
-	if ($0 !~ /^ *$/ || alone_text[alone_lines] !~ /^ *$/) alone_text[++alone_lines] = $0
+part == "alone" || part == "mandoc-alone" {
+	n = alone_lines[from] + 0
+	if ($0 !~ /^ *$/ || alone_text[from, n] !~ /^ *$/) alone_text[from, alone_lines[from] = n + 1] = $0
 	next
 }
 FNR == 1 {
 	finish()
 	renderings = 0
 }
-# mandoc's bold and underlining out, and its unbreakable blanks (U+00A0)
-# written as groff writes them, so that the rules read both alike.
-part == "mandoc" {
-	gsub(backspaced, "")
-	gsub(/\302\240/, " ")
-}
 title($0) { finish(); start($0) }
 !counted { next }
 {
 	at++
+	if ((width in alone_lines) && ($0 !~ /^ *$/ || kept_text[kept] !~ /^ *$/)) kept_text[++kept] = $0
+	if (probing) next
 	if (formatter == "groff") {
 		hyphenation_line($0)
 		last_word_line($0)
-		if (width == alone && ($0 !~ /^ *$/ || kept_text[kept] !~ /^ *$/)) kept_text[++kept] = $0
 	}
 	lines_line($0)
 	one_line_line($0)
@@ -176,6 +190,6 @@ END {
 	if (fired["one line"])
 		print "(write its blanks as \\ )"
 	if (fired["copies"])
-		print "(check-man.sh sets every width in one run of groff: a state it does not reset carries from one copy of the page to the next)"
+		print "(check-man.sh sets many widths in one run of each formatter, groff loading the page's macro files once: a state it does not reset carries from one copy of the page to the next)"
 	exit bad
 }

@@ -27,6 +27,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 
@@ -385,32 +386,87 @@ std::string describe(int status)
 
 } // namespace
 
+namespace {
+
+// A child from its spawn to its end: what it was given, held while it runs.
+// Where it is given up before its end, it is killed.
+class Running {
+public:
+	Running(std::string_view name, Options const& options)
+	    : name_(name)
+	    , options_(options)
+	    , program_(find(name))
+	    , path_(program_, options.through_symlink)
+	    , streams_(options)
+	{
+		CommandLine command = command_line(path_.get(), program_, options);
+		std::vector<std::string> env = environment(program_, options, count_.path());
+		pid_ = spawn(command.executable, command.args, env, streams_.placement(),
+		    options.ignored_signal);
+		started++;
+		streams_.close_childs_ends();
+		deadline_.emplace(name_, pid_, options.deadline);
+	}
+	~Running()
+	{
+		// Unless a deadline has killed and reaped it already.
+		if (!ended_ && waitpid(pid_, nullptr, WNOHANG) == 0) {
+			kill(pid_, SIGKILL);
+			waitpid(pid_, nullptr, 0);
+		}
+	}
+	Running(Running const&) = delete;
+	Running& operator=(Running const&) = delete;
+
+	Result end()
+	{
+		Result result;
+		read_until_closed(streams_, result, *deadline_, options_.error_writes);
+		int const status = wait_for_end(pid_, result, *deadline_);
+		ended_ = true;
+		result.status = describe(status);
+		count_.read_numbers(result.draws, result.seedings, result.seed);
+		if (options_.sink == Sink::file)
+			result.out = streams_.output_file->read();
+		// The child is gone, and with it every write end.
+		if (options_.extra_pipe)
+			read_rest(streams_.extra.get(), result.extra);
+		return result;
+	}
+
+private:
+	std::string name_;
+	Options const& options_;
+	Program const& program_;
+	TemporaryFile const count_;
+	ProgramPath const path_;
+	Streams streams_;
+	pid_t pid_ = -1;
+	std::optional<Deadline> deadline_;
+	bool ended_ = false;
+};
+
+} // namespace
+
 Result run(std::string_view name, Options const& options)
 {
-	Program const& program = find(name);
-	TemporaryFile const count;
-	ProgramPath const path(program, options.through_symlink);
-	CommandLine command = command_line(path.get(), program, options);
-	std::vector<std::string> env = environment(program, options, count.path());
-	Streams streams(options);
-
 	DefaultSigchld const reaped_here;
-	pid_t const pid
-	    = spawn(command.executable, command.args, env, streams.placement(), options.ignored_signal);
-	started++;
-	streams.close_childs_ends();
+	return Running(name, options).end();
+}
 
-	Result result;
-	Deadline const deadline(name, pid, options.deadline);
-	read_until_closed(streams, result, deadline, options.error_writes);
-	result.status = describe(wait_for_end(pid, result, deadline));
-	count.read_numbers(result.draws, result.seedings, result.seed);
-	if (options.sink == Sink::file)
-		result.out = streams.output_file->read();
-	// The child is gone, and with it every write end.
-	if (options.extra_pipe)
-		read_rest(streams.extra.get(), result.extra);
-	return result;
+std::vector<Result> run_each(std::string_view name, std::span<Options const> runs)
+{
+	DefaultSigchld const reaped_here;
+	std::vector<Result> results;
+	std::unique_ptr<Running> next;
+	for (size_t i = 0; i < runs.size(); i++) {
+		std::unique_ptr<Running> const current
+		    = next ? std::move(next) : std::make_unique<Running>(name, runs[i]);
+		if (i + 1 < runs.size())
+			next = std::make_unique<Running>(name, runs[i + 1]);
+		results.push_back(current->end());
+	}
+	return results;
 }
 
 } // namespace child

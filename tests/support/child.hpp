@@ -167,6 +167,9 @@ inline void PrintTo(Page const& page, std::ostream* out)
 }
 
 Result run(std::string_view program, Options const& options = {});
+// The runs in turn, each started while the one before it runs, so that a
+// second core has one to run; the results in the same order.
+std::vector<Result> run_each(std::string_view program, std::span<Options const> runs);
 // How many children run() has started, in the whole suite.
 int runs_started();
 
@@ -178,5 +181,7 @@ struct ToolResult {
 // Runs a tool found on PATH, with no input, its output collected; nullopt
 // where it is not installed.
 std::optional<ToolResult> run_tool(std::vector<std::string> args);
+// Runs the tools all at once, and gives their results in the same order.
+std::vector<std::optional<ToolResult>> run_tools(std::vector<std::vector<std::string>> runs);
 
 } // namespace child

@@ -193,7 +193,16 @@ pid_t spawn(std::string const& file, std::vector<std::string>& args, std::vector
 	return pid;
 }
 
-std::optional<ToolResult> run_tool(std::vector<std::string> args)
+namespace {
+
+// A tool's run from its spawn: the read end of its output, and its pid.
+struct StartedTool {
+	Fd output;
+	pid_t pid = -1;
+};
+
+// nullopt where the tool is not installed.
+std::optional<StartedTool> start_tool(std::vector<std::string>& args)
 {
 	auto [reader, writer] = pipe_or_fail();
 	Fd const null = open_or_fail("/dev/null", O_RDONLY);
@@ -202,24 +211,47 @@ std::optional<ToolResult> run_tool(std::vector<std::string> args)
 	files.dup2(writer.get(), 1);
 	files.dup2(writer.get(), 2);
 	std::vector<char*> const argv = pointers(args);
-	DefaultSigchld const reaped_here;
 	pid_t pid;
 	int const error = posix_spawnp(&pid, argv[0], &files.actions, nullptr, argv.data(), environ);
-	writer.close();
 	if (error == ENOENT)
 		return std::nullopt;
 	if (error != 0)
 		fail("posix_spawnp " + args[0], error);
+	return StartedTool{std::move(reader), pid};
+}
+
+ToolResult end_tool(StartedTool& tool, std::string const& name)
+{
 	ToolResult result{-1, ""};
-	read_rest(reader.get(), result.output);
+	read_rest(tool.output.get(), result.output);
 	int status;
-	while (waitpid(pid, &status, 0) < 0) {
+	while (waitpid(tool.pid, &status, 0) < 0) {
 		if (errno != EINTR)
-			fail("waitpid " + args[0]);
+			fail("waitpid " + name);
 	}
 	if (WIFEXITED(status))
 		result.status = WEXITSTATUS(status);
 	return result;
+}
+
+} // namespace
+
+std::optional<ToolResult> run_tool(std::vector<std::string> args)
+{
+	return run_tools({std::move(args)}).front();
+}
+
+std::vector<std::optional<ToolResult>> run_tools(std::vector<std::vector<std::string>> runs)
+{
+	DefaultSigchld const reaped_here;
+	std::vector<std::optional<StartedTool>> started;
+	for (std::vector<std::string>& args : runs)
+		started.push_back(start_tool(args));
+	std::vector<std::optional<ToolResult>> results;
+	for (size_t i = 0; i < runs.size(); i++)
+		results.push_back(
+		    started[i] ? std::optional(end_tool(*started[i], runs[i][0])) : std::nullopt);
+	return results;
 }
 
 } // namespace child
