@@ -6,7 +6,7 @@
 # within the parts between apostrophes (l'|aléa, program|'s); none inside
 # a word that holds a hyphen where compound_hyphen is set (French cuts
 # "pseudo-aléatoire" at its hyphen alone); none in a protected word
-# (" name name ... "); and the "C" of "the C library" never alone at the
+# (" name name ... "); no three lines in a row ending hyphenated; and the "C" of "the C library" never alone at the
 # end of a line that lone_c names ("start" or "end"). For widths.awk,
 # which calls hyphenation_line on each line and hyphenation_end after a
 # rendering's last.
@@ -48,7 +48,11 @@ function hyphenation_line(text,    next_words, rest, left, right, word, n, parts
 	if (text ~ /\342\200\247$/) {
 		n = split(text, words, " ")
 		broken = substr(words[n], 1, length(words[n]) - 3)
-	}
+		# A third line in a row ending hyphenated makes a ladder.
+		if (++hyphenated == 3)
+			fault("hyphenation", at, "three lines in a row end hyphenated, the last: " text)
+	} else
+		hyphenated = 0
 	if (lone_c == "start" && text ~ /^ *C[,.;:)]?( |$)/)
 		fault("hyphenation", at, "a line starts with a lone C: " text)
 	if (lone_c == "end" && text ~ / C$/)
@@ -56,4 +60,5 @@ function hyphenation_line(text,    next_words, rest, left, right, word, n, parts
 }
 function hyphenation_end() {
 	broken = ""
+	hyphenated = 0
 }
