@@ -8,19 +8,14 @@ fail() {
 	exit 1
 }
 
-# The programs and the pages' languages, read by the build's own reader of
-# programs.list and languages.list; and where each language's pages are
-# installed below the manual's top.
-lists=$(cmake -P cmake/programs.cmake) || fail "programs.list or languages.list cannot be read, as cmake says above"
-# shellcheck disable=SC2034 # for the scripts that source this
-{
-	read -r -a programs
-	read -r -a languages
-} <<<"$lists"
-man_dirs=()
-for language in "${languages[@]}"; do
-	case $language in en) man_dirs+=(man6) ;; *) man_dirs+=("$language/man6") ;; esac
-done
+# The programs, read by the build's own reader of programs.list (its first
+# line). A function, called where they are used: the setup stage runs
+# before cmake is installed.
+read_programs() {
+	local lists
+	lists=$(cmake -P cmake/programs.cmake) || fail "programs.list or languages.list cannot be read, as cmake says above"
+	read -r -a programs <<<"$lists"
+}
 
 # need COMMAND:PACKAGE...: stops, naming the Debian package to install,
 # where a command is missing.

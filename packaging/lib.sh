@@ -9,6 +9,24 @@ fail() {
 	exit 1
 }
 
+# needs_in FILE...: the "PACKAGE COMMAND" lines of FILE (release-needs,
+# ci-needs), COMMAND "-" for a package needed installed, into the array
+# needs.
+needs_in() {
+	needs=()
+	local file package command rest
+	for file in "$@"; do
+		while read -r package command rest; do
+			case $package in '#'* | '') continue ;; esac
+			if [ -z "$command" ] || [ -n "$rest" ]; then
+				fail "packaging/${file##*/}: \"$package $command $rest\": each line is \"PACKAGE COMMAND\" or \"PACKAGE -\""
+			fi
+			needs+=("$package $command")
+		done <"$file"
+	done
+	((${#needs[@]} > 0)) || fail "packaging/${1##*/} names no package"
+}
+
 # need COMMAND:PACKAGE...: stops, naming the Debian package to install,
 # where a command is missing.
 need() {
