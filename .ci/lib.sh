@@ -14,6 +14,7 @@ fail() {
 read_programs() {
 	local lists
 	lists=$(cmake -P cmake/programs.cmake) || fail "programs.list or languages.list cannot be read, as cmake says above"
+	# shellcheck disable=SC2034 # for the scripts that source this
 	read -r -a programs <<<"$lists"
 }
 
