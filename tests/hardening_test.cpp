@@ -28,8 +28,9 @@ namespace {
 std::string const exceptions = std::string(built::source_dir) + "/tests/hardening-check.exceptions";
 
 // Whether the exceptions file has the program's line (or every program's)
-// for the check, for a package (a line is the package, the program, the
-// check and the reason, tab-separated).
+// for the check, for every build (a line is the build, the program, the
+// check and the reason, tab-separated): this build is none a packaging
+// names, so hardening-judge holds it to the lines for every build alone.
 bool excepted(std::string const& program, std::string const& check)
 {
 	std::ifstream in(exceptions);
@@ -37,10 +38,9 @@ bool excepted(std::string const& program, std::string const& check)
 		throw std::runtime_error(exceptions + ": cannot be read");
 	std::string line;
 	while (std::getline(in, line)) {
-		size_t const program_at = line.find('\t');
-		if (line.empty() || line[0] == '#' || program_at == std::string::npos)
+		if (line.rfind("*\t", 0) != 0)
 			continue;
-		std::string const rest = line.substr(program_at + 1);
+		std::string const rest = line.substr(2);
 		if (rest.rfind(program + "\t" + check + "\t", 0) == 0
 		    || rest.rfind("*\t" + check + "\t", 0) == 0)
 			return true;
