@@ -1168,6 +1168,8 @@ std::vector<std::string> measured(claims::Measure measure, std::string const& pr
 				if (c.size() > 1)
 					letters.insert(c);
 		std::string const letter = only(letters, "non-ASCII characters in the labels");
+		if (letter.empty() || letter[0] == '(')
+			return {letter};
 		return {code_point_of(letter), std::to_string(letter.size())};
 	}
 	case Measure::balls: {
