@@ -120,9 +120,11 @@ widths)
 		length=$(($1 * 39 / 40))
 		[ "$length" -le $(($1 - 2)) ] || length=$(($1 - 2))
 	}
+	# Each copy's lines named for groff's warnings as the page's, and the
+	# width as their file.
 	copy() { # WIDTH
 		line_length "$1"
-		printf '.nr LL %sn\n.nr LT %sn\n.ad b\n%s\n' "$length" "$length" "$text"
+		printf '.nr LL %sn\n.nr LT %sn\n.ad b\n.lf 1 MANWIDTH=%s\n%s\n' "$length" "$length" "$1" "$text"
 	}
 	# Before the page, hyphenation's own mark, U+2027, where man puts
 	# U+2010, tells its breaks from those after a written hyphen ("au-" /

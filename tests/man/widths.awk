@@ -109,9 +109,7 @@ part == "page" {
 		protected = " " protected " "
 		variables = " "
 		labels = "|"
-		page_lines = 0
 	}
-	page_lines++
 	if ($0 ~ /^\.I [a-z]$/) variables = variables substr($0, 4) " "
 	text = $0
 	while (match(text, /\\fI[a-z]\\f[PR]/)) {
@@ -127,19 +125,18 @@ part == "page" {
 	}
 	next
 }
-# A warning names the line of check-man.sh's input: two lines, then each
-# copy, three lines before the page.
+# A warning names its copy's width and the page's line, as check-man.sh
+# writes them for groff ("MANWIDTH=57:12:"); both copies of a width may
+# give it.
 part == "warnings" {
 	bad = 1
-	if (!match($0, /:[0-9]+:/)) {
+	if (!match($0, /MANWIDTH=[0-9]+:[0-9]+:/)) {
 		printf "%s under groff: %s\n", page, $0
 		next
 	}
-	line = substr($0, RSTART + 1, RLENGTH - 2) - 3
-	# After a run's first copy, two lines that make .mso load nothing.
-	if (line >= page_lines + 3) line -= 2
-	printf "%s at MANWIDTH=%d under groff, line %d of the page: %s\n", page, \
-	    from + int(int(line / (page_lines + 3)) / 2), line % (page_lines + 3) - 2, $0
+	split(substr($0, RSTART + 9, RLENGTH - 10), where, ":")
+	if (!warned[$0]++)
+		printf "%s at MANWIDTH=%d under groff, line %d of the page: %s\n", page, where[1], where[2], $0
 	next
 }
 # mandoc's bold and underlining out, and its unbreakable blanks (U+00A0)
